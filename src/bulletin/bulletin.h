@@ -1,0 +1,26 @@
+// The bulletin: the file the board shows its callers. A six-line header,
+// one row per caller (scan/caller_row.h), and a footer with the number of
+// calls, the date and the board's name. CP437, every line ends in CR LF,
+// the board's display codes ("@1E@", "@CLS@", "@PAUSE@") written verbatim.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "app/run_state.h"
+
+constexpr int kHeaderLines = 6;
+
+// The bytes of the six header lines.
+std::string BulletinHeader();
+// The bytes of everything after the rows: the no-caller lines when `rows`
+// is 0, then the framed count with `today`, the credit, the "Compiled for"
+// line for `board_name` and the pause code.
+std::string BulletinFooter(long long rows, std::string_view today, std::string_view board_name);
+
+// Creates or empties the bulletin and writes the header.
+void WriteBulletinHeader(RunState& run);
+// Counts the bulletin's lines and shows the number of calls.
+void CountBulletinLines(RunState& run);
+// Appends the footer.
+void WriteBulletinFooter(RunState& run);

@@ -1,0 +1,67 @@
+#include "scan/caller_row.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "app/exits.h"
+
+namespace {
+
+// Time and name: the line less the 74 characters from its first "[" (a "["
+// in front is left alone), with a colour code after the time.
+Text255 NameColumn(std::string_view line) {
+  Text255 name = MakeText<255>(line);
+  int bracket = FindText("[", name.View());
+  if (bracket > 1) DeleteText(name, bracket, 74);
+  InsertText("@0F@", name, 255, 6);
+  return name;
+}
+
+// Location: from the first "- " to " at", first character dropped.
+Text255 LocationColumn(std::string_view line) {
+  Text255 where = MakeText<255>(line);
+  if (line.find('-') != std::string_view::npos) where = CopyText(where.View(), FindText("- ", where.View()), 30);
+  int at = FindText(" at", where.View());
+  if (at > 1) DeleteText(where, at, 63);
+  return CopyText(where.View(), 2, 63);
+}
+
+// Speed: the five characters after the first " at ".
+Text255 SpeedColumn(std::string_view line) {
+  Text255 speed = MakeText<255>(line);
+  int at = FindText(" at", speed.View());
+  if (at > 0) speed = CopyText(speed.View(), at, 9);
+  return CopyText(speed.View(), 5, 5);
+}
+
+}  // namespace
+
+Text255 CallerRow(std::string_view line) {
+  Text255 row = MakeText<255>("@0C@");
+  AppendText(row, FitText(NameColumn(line).View(), 34).View());
+  AppendText(row, "@0D@");
+  AppendText(row, FitText(LocationColumn(line).View(), 38).View());
+  AppendText(row, "@0B@");
+  AppendText(row, FitText(SpeedColumn(line).View(), 0).View());
+  AppendText(row, "\r\n");
+  return row;
+}
+
+void AppendCallerLine(RunState& run, std::string_view line) {
+  int fd;
+  do {
+    // Appending never creates: a bulletin that vanished is not made anew.
+    fd = open(run.bulletin_path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) FatalNotFound(run);
+  AssignText(run.scan_marker, "[");
+  Text255 row = CallerRow(line);
+  if (!WriteAllBytes(fd, row.View())) {
+    int error = errno;
+    close(fd);
+    FatalFileError(run, "write", run.bulletin_path, error);
+  }
+  if (!CloseFile(fd)) FatalFileError(run, "write", run.bulletin_path, errno);
+}

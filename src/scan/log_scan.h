@@ -1,0 +1,21 @@
+// The scan of the board's activity log: one pass, start to end. Every line
+// that carries today's date has its leading portion echoed on the console;
+// each caller line among them becomes a bulletin row.
+#pragma once
+
+#include <string_view>
+
+#include "app/run_state.h"
+
+// A log line is examined up to this many characters; the rest is skipped.
+constexpr int kLogLineLength = 132;
+
+// The part of a line in front of its connect speed: everything up to 9
+// characters short of the first "bps" when the line starts with a time.
+Text132 LeadingPortion(std::string_view line);
+
+// Echo and, for a caller line, the row: what happens to one line of the log.
+void HandleLogLine(RunState& run, std::string_view line);
+
+// Reads the open log (run.log) to its end.
+void LogScan(RunState& run);

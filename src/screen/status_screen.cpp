@@ -1,0 +1,129 @@
+#include "screen/status_screen.h"
+
+#include <string>
+#include <utility>
+
+namespace {
+
+constexpr std::string_view kTitle = "Dayroll v1.1";
+constexpr std::string_view kTitleCredit = "The day's callers, for Wildcat! 3.xx boards";
+constexpr std::string_view kTitleBarText = " Direrari version 1.1";
+constexpr std::string_view kTitleBarCredit = "Callers of the day";      // right-aligned in columns 59-79
+constexpr std::string_view kBottomBarCredit = "Building the callers bulletin";  // at most 33
+
+struct BoxGlyphs {
+  char horizontal, vertical, top_left, top_right, bottom_right, bottom_left;
+};
+
+constexpr BoxGlyphs kSingle = {'\xC4', '\xB3', '\xDA', '\xBF', '\xD9', '\xC0'};
+constexpr BoxGlyphs kDouble = {'\xCD', '\xBA', '\xC9', '\xBB', '\xBC', '\xC8'};
+
+void WriteChar(Console& c, char ch) { WriteText(c, std::string_view(&ch, 1)); }
+
+void WriteRepeated(Console& c, char ch, int times) {
+  std::string run(static_cast<std::size_t>(times > 0 ? times : 0), ch);
+  WriteText(c, run);
+}
+
+std::string TitleBar() {
+  std::string bar(kTitleBarText);
+  bar.append(static_cast<std::size_t>(79 - static_cast<int>(kTitleBarCredit.size())) - bar.size(), ' ');
+  bar.append(kTitleBarCredit);
+  bar.push_back(' ');
+  return bar;  // 80 columns
+}
+
+std::string BottomBar() {
+  std::string bar = " ";
+  bar.append(kBottomBarCredit);
+  bar.append(79 - bar.size(), ' ');
+  return bar;  // 79 columns
+}
+
+}  // namespace
+
+void CenterLine(Console& c, int row, std::string_view text) {
+  MoveCursor(c, 40 - static_cast<int>(text.size()) / 2, row);
+  WriteText(c, text);
+  LineBreak(c);
+}
+
+void DrawBox(Console& c, int x1, int y1, int x2, int y2, int style) {
+  if (style != kSingleLine && style != kDoubleLine) return;
+  const BoxGlyphs& g = style == kSingleLine ? kSingle : kDouble;
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  bool was = c.decoration;
+  c.decoration = true;
+  MoveCursor(c, x1, y1);
+  WriteChar(c, g.top_left);
+  WriteRepeated(c, g.horizontal, x2 - x1 - 1);
+  WriteChar(c, g.top_right);
+  MoveCursor(c, x1, y2);
+  WriteChar(c, g.bottom_left);
+  WriteRepeated(c, g.horizontal, x2 - x1 - 1);
+  WriteChar(c, g.bottom_right);
+  for (int row = y1 + 1; row < y2; ++row) {
+    MoveCursor(c, x1, row);
+    WriteChar(c, g.vertical);
+    MoveCursor(c, x2, row);
+    WriteChar(c, g.vertical);
+  }
+  c.decoration = was;
+}
+
+void ShowTitle(Console& c) {
+  TextColour(c, kWhite);
+  CenterLine(c, 10, kTitle);
+  CenterLine(c, 12, kTitleCredit);
+  CenterLine(c, 15, kTitle);
+  Delay(c, 1500);
+}
+
+void DrawStatusScreen(Console& c, const Clock& clock) {
+  ClearWindow(c);
+  c.decoration = true;
+  MoveCursor(c, 1, 1);
+  WriteRepeated(c, '\xB0', 24 * kScreenColumns);  // stops at row 24: a cell at (80, 25) would scroll
+  MoveCursor(c, 1, 2);
+  TextColour(c, kWhite);
+  TextBackground(c, kBlue);
+  WriteText(c, TitleBar());
+  TextBackground(c, kBlue);
+  DrawBox(c, 1, 1, 80, 3, kDoubleLine);
+  MoveCursor(c, 1, 23);
+  WriteText(c, BottomBar());
+  DrawBox(c, 1, 22, 80, 24, kDoubleLine);
+  TextBackground(c, kRed);
+  TextColour(c, kWhite);
+  DrawBox(c, 20, 8, 60, 11, kDoubleLine);
+  c.decoration = false;
+
+  MoveCursor(c, 21, 9);
+  WriteText(c, "        It is now  ");
+  WriteText(c, ClockText(clock).View());
+  WriteText(c, "         ");
+  LineBreak(c);
+  MoveCursor(c, 21, 10);
+  WriteText(c, "         Parsing Activity.log          ");
+  LineBreak(c);
+
+  TextColour(c, kWhite);
+  CursorVisibility(c, false);
+  TextBackground(c, kBlack);
+  DrawBox(c, 14, 13, 66, 16, kSingleLine);
+  SetWindow(c, kProgressLeft, kProgressTop, kProgressRight, kProgressBottom);
+  ClearWindow(c);
+  TextBackground(c, kBlack);
+}
+
+void CloseStatusScreen(Console& c) {
+  ClearWindow(c);
+  CursorVisibility(c, true);
+  SetWindow(c, 1, 1, kScreenColumns, kScreenRows);
+  ClearWindow(c);
+  TextColour(c, kWhite);
+  TextBackground(c, kBlack);
+  ClearWindow(c);
+  CursorVisibility(c, true);
+}

@@ -1,0 +1,32 @@
+// The two clock texts: today's date as the board writes it into its log
+// ("MM/DD/YY") and the time of day ("HH:MM:SS.hh").
+//
+// Time reaches the program only through a Clock, so tests can pin it.
+#pragma once
+
+#include <ctime>
+
+#include "text/text.h"
+
+struct ClockReading {
+  int year = 0;    // four digits
+  int month = 0;   // 1..12
+  int day = 0;     // 1..31
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+  int hundredths = 0;
+};
+
+struct Clock {
+  bool fixed = false;       // tests: always answer `fixed_at`
+  ClockReading fixed_at{};
+  // The date only changes when the second does, so the date text is built
+  // again only then (the scan asks for it often).
+  std::time_t cached_second = -1;
+  BoundedText<8> cached_today{};
+};
+
+ClockReading ReadClock(const Clock& clock);
+BoundedText<8> TodayText(Clock& clock);
+Text255 ClockText(const Clock& clock);
