@@ -1,0 +1,177 @@
+// The whole scan over any bytes as the activity log. The fast scan (it
+// searches the buffer for today's date) must give the same bulletin and the
+// same console as reading the log line by line, for the full buffer and for
+// small ones whose refills fall inside lines, dates and CR LF pairs.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "bulletin/bulletin.h"
+#include "fuzz_support.h"
+#include "scan/log_scan.h"
+
+namespace {
+
+// The smallest buffer the scan is made for: one examined line and a date.
+constexpr std::size_t kSmallestBuffer = kLogLineLength + 8 + 1;
+
+struct Paths {
+  std::string dir, log, reference, fast;
+};
+
+void RemoveScratch();
+
+const Paths& ScratchPaths() {
+  static Paths paths = [] {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/dayroll-fuzz-XXXXXX";
+    if (mkdtemp(templ.data()) == nullptr) {
+      std::perror("mkdtemp");
+      std::abort();
+    }
+    Paths p{templ, templ + "/ACTIVITY.LOG", templ + "/REF.BBS", templ + "/FAST.BBS"};
+    std::atexit(RemoveScratch);
+    return p;
+  }();
+  return paths;
+}
+
+void RemoveScratch() {
+  const Paths& p = ScratchPaths();
+  unlink(p.log.c_str());
+  unlink(p.reference.c_str());
+  unlink(p.fast.c_str());
+  rmdir(p.dir.c_str());
+}
+
+void WriteLog(const std::string& path, std::string_view bytes) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  FUZZ_REQUIRE(fd >= 0);
+  FUZZ_REQUIRE(WriteAllBytes(fd, bytes));
+  FUZZ_REQUIRE(CloseFile(fd));
+}
+
+std::string ReadWhole(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  FUZZ_REQUIRE(fd >= 0);
+  std::string out;
+  char chunk[4096];
+  for (;;) {
+    ssize_t n = read(fd, chunk, sizeof chunk);
+    FUZZ_REQUIRE(n >= 0);
+    if (n == 0) break;
+    out.append(chunk, static_cast<std::size_t>(n));
+  }
+  close(fd);
+  return out;
+}
+
+// A run as the driver sets it up for the scan: a fresh bulletin holding the
+// header, the log open, 2 March 1993 on the clock.
+void StartRun(RunState& run, Console& console, const std::string& bulletin, std::size_t capacity) {
+  console.output = ConsoleOutput::kModelOnly;
+  run.console = &console;
+  run.clock.fixed = true;
+  run.clock.fixed_at = ClockReading{1993, 3, 2, 10, 15, 0, 0};
+  run.bulletin_path = bulletin;
+  AssignText(run.config.ActivityLogPath, "ACTIVITY.LOG");
+  WriteBulletinHeader(run);
+  int fd = OpenForReading(ScratchPaths().log.c_str());
+  FUZZ_REQUIRE(fd >= 0);
+  AttachReader(run.log, fd, capacity);
+}
+
+void EndRun(RunState& run) { close(run.log.fd); }
+
+void PrintEscaped(const char* label, std::string_view bytes) {
+  std::fprintf(stderr, "%s (%zu bytes): \"", label, bytes.size());
+  for (unsigned char ch : bytes) {
+    if (ch == '\\' || ch == '"') std::fprintf(stderr, "\\%c", ch);
+    else if (ch >= 0x20 && ch < 0x7F) std::fputc(ch, stderr);
+    else std::fprintf(stderr, "\\x%02x", ch);
+  }
+  std::fprintf(stderr, "\"\n");
+}
+
+// The header, then only whole rows: each opens with the name colour and ends
+// in CR LF, and a row never holds a CR of its own (the log's lines end there).
+void CheckBulletinShape(std::string_view bulletin) {
+  std::string header = BulletinHeader();
+  FUZZ_REQUIRE(bulletin.substr(0, header.size()) == header);
+  std::string_view rows = bulletin.substr(header.size());
+  while (!rows.empty()) {
+    std::size_t end = rows.find("\r\n");
+    FUZZ_REQUIRE(end != std::string_view::npos);
+    std::string_view row = rows.substr(0, end + 2);
+    FUZZ_REQUIRE(row.size() >= 11 && row.size() <= 93);
+    FUZZ_REQUIRE(row.substr(0, 4) == "@0C@");
+    FUZZ_REQUIRE(row.substr(0, end).find('\r') == std::string_view::npos);
+    rows.remove_prefix(end + 2);
+  }
+}
+
+bool SameScreen(const Console& a, const Console& b) {
+  for (int r = 0; r < kScreenRows; ++r) {
+    for (int c = 0; c < kScreenColumns; ++c) {
+      if (!(a.cells[r][c] == b.cells[r][c])) return false;
+    }
+  }
+  return a.x == b.x && a.y == b.y;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const Paths& paths = ScratchPaths();
+  std::string_view log(reinterpret_cast<const char*>(data), size);
+  WriteLog(paths.log, log);
+
+  // Plain DOS line reading: what the scan has to agree with.
+  Console reference_console;
+  RunState reference;
+  StartRun(reference, reference_console, paths.reference, kLogBufferSize);
+  while (!TextAtEnd(reference.log)) {
+    Text132 line;
+    ReadTextLine(reference.log, line);
+    HandleLogLine(reference, line.View());
+  }
+  EndRun(reference);
+  std::string expected = ReadWhole(paths.reference);
+  CheckBulletinShape(expected);
+
+  // The buffer size comes from the input's length, so it varies without
+  // taking bytes away from the log.
+  const std::size_t capacities[] = {kLogBufferSize, kSmallestBuffer, kSmallestBuffer + size % 115};
+  for (std::size_t capacity : capacities) {
+    Console console;
+    RunState run;
+    StartRun(run, console, paths.fast, capacity);
+    LogScan(run);
+    EndRun(run);
+    std::string got = ReadWhole(paths.fast);
+    bool same_bulletin = got == expected;
+    bool same_screen = SameScreen(console, reference_console);
+    if (!same_bulletin || !same_screen) {
+      std::fprintf(stderr, "\nscan with a %zu-byte buffer differs from line-by-line reading\n", capacity);
+      PrintEscaped("log", log);
+      PrintEscaped("line by line", std::string_view(expected).substr(BulletinHeader().size()));
+      PrintEscaped("scan", std::string_view(got).substr(std::min(got.size(), BulletinHeader().size())));
+      for (int r = 1; r <= kScreenRows && !same_screen; ++r) {
+        std::string a = RowBytes(reference_console, r), b = RowBytes(console, r);
+        if (a != b) {
+          std::fprintf(stderr, "screen row %d:\n", r);
+          PrintEscaped("  line by line", a);
+          PrintEscaped("  scan", b);
+        }
+      }
+    }
+    FUZZ_REQUIRE(same_bulletin);
+    FUZZ_REQUIRE(same_screen);
+  }
+  return 0;
+}
