@@ -39,9 +39,9 @@ void CheckExit(Child& child) {
 void Nap(Child& child) {
   if (child.output_fd >= 0) {
     pollfd p{child.output_fd, POLLIN, 0};
-    poll(&p, 1, 5);
+    poll(&p, 1, 2);
   } else {
-    usleep(5000);
+    usleep(2000);
   }
 }
 

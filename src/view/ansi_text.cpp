@@ -1,0 +1,111 @@
+#include "view/ansi_text.h"
+
+#include <algorithm>
+
+#include "screen/cp437.h"
+
+namespace {
+
+// PC colour order is blue-green-red; ANSI's is red-green-blue.
+constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// The console's startup colours stand for the reader's own: no code.
+constexpr std::string_view kReset = "\x1b[0m";
+
+void ResetRow(AnsiText& t) {
+  std::fill(std::begin(t.row), std::end(t.row), Cell{});
+  t.used = 0;
+}
+
+// The cursor leaves its row downwards: the row is a finished line.
+void EmitRow(AnsiText& t) {
+  unsigned char current = kStartupAttribute;
+  for (int i = 0; i < t.used; ++i) {
+    const Cell& cell = t.row[i];
+    if (cell.attribute != current) {
+      t.out += cell.attribute == kStartupAttribute ? std::string(kReset) : AnsiSgr(cell.attribute);
+      current = cell.attribute;
+    }
+    t.out.append(Cp437Utf8(cell.glyph));
+  }
+  if (current != kStartupAttribute) t.out += kReset;
+  t.out.push_back('\n');
+  ResetRow(t);
+}
+
+}  // namespace
+
+std::string AnsiSgr(unsigned char attribute) {
+  int fg = attribute & 0x0F;
+  int bg = (attribute >> 4) & 0x07;
+  return "\x1b[0;" + std::to_string((fg < 8 ? 30 : 90) + kAnsiOfPc[fg & 7]) + ";" +
+         std::to_string(40 + kAnsiOfPc[bg]) + "m";
+}
+
+void AnsiWriteGlyphs(AnsiText& t, std::string_view cp437) {
+  for (char ch : cp437) {
+    t.row[t.column - 1] = Cell{static_cast<unsigned char>(ch), t.attribute};
+    t.used = std::max(t.used, t.column);
+    // As on the PC screen, the last column wraps at once.
+    if (++t.column > kScreenColumns) {
+      EmitRow(t);
+      t.column = 1;
+    }
+  }
+}
+
+void AnsiControl(AnsiText& t, unsigned char byte) {
+  switch (byte) {
+    case '\b':
+      if (t.column > 1) --t.column;
+      break;
+    case '\n':
+      EmitRow(t);  // the column stays
+      break;
+    case '\r':
+      t.column = 1;
+      break;
+    default:
+      break;
+  }
+}
+
+void AnsiLineEnd(AnsiText& t) {
+  EmitRow(t);
+  t.column = 1;
+}
+
+void AnsiClearScreen(AnsiText& t) {
+  if (t.used > 0) EmitRow(t);
+  ResetRow(t);
+  t.column = 1;
+}
+
+void AnsiSetAttribute(AnsiText& t, unsigned char attribute) { t.attribute = attribute; }
+
+void AnsiApply(AnsiText& t, const DisplayToken& token, std::string_view bytes) {
+  switch (token.kind) {
+    case DisplayKind::kGlyphs:
+      AnsiWriteGlyphs(t, bytes);
+      break;
+    case DisplayKind::kColour:
+      AnsiSetAttribute(t, token.attribute);
+      break;
+    case DisplayKind::kClearScreen:
+      AnsiClearScreen(t);
+      break;
+    case DisplayKind::kLineEnd:
+      AnsiLineEnd(t);
+      break;
+    case DisplayKind::kControl:
+      AnsiControl(t, static_cast<unsigned char>(bytes[0]));
+      break;
+    case DisplayKind::kPause:
+    case DisplayKind::kEnd:
+      break;
+  }
+}
+
+void AnsiFinish(AnsiText& t) {
+  if (t.used > 0) EmitRow(t);
+}

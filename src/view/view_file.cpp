@@ -1,0 +1,45 @@
+#include "view/view_file.h"
+
+#include <cerrno>
+#include <string_view>
+
+#include "text/text_file.h"
+
+void WriteAnsiOut(ViewTarget& target, bool all) {
+  std::string& out = target.text->out;
+  if (out.empty() || (!all && out.size() < 32 * 1024)) return;
+  if (target.write_error == 0 && !WriteAllBytes(target.out_fd, out)) target.write_error = errno;
+  out.clear();
+}
+
+int ShowDisplayFile(ViewTarget& target, int fd, std::size_t buffer_size) {
+  TextReader reader;
+  AttachReader(reader, fd, buffer_size < 2 * kDisplayLookahead ? 2 * kDisplayLookahead : buffer_size);
+  for (;;) {
+    // A code is only told from text with enough bytes behind it, unless
+    // the file ends first.
+    while (reader.end - reader.pos < kDisplayLookahead && !reader.eof && reader.error == 0) {
+      FillReader(reader);
+      if (target.console != nullptr && reader.interrupted) PollBreak(*target.console);
+    }
+    bool last = reader.eof || reader.error != 0;
+    while (reader.pos < reader.end && (last || reader.end - reader.pos >= kDisplayLookahead)) {
+      std::string_view rest(reader.buffer.get() + reader.pos, reader.end - reader.pos);
+      DisplayToken token = NextDisplayToken(rest);
+      if (token.kind == DisplayKind::kEnd) return 0;
+      std::string_view bytes = rest.substr(0, token.size);
+      if (target.console != nullptr) {
+        ConsoleApply(*target.console, token, bytes, target.pause);
+      } else {
+        AnsiApply(*target.text, token, bytes);
+      }
+      reader.pos += token.size;
+    }
+    if (target.console != nullptr) {
+      FlushConsole(*target.console);
+    } else {
+      WriteAnsiOut(target, false);
+    }
+    if (last) return reader.error;
+  }
+}

@@ -1,0 +1,26 @@
+// One display file, read in pieces and shown on the console or as ANSI text.
+#pragma once
+
+#include <cstddef>
+
+#include "screen/console.h"
+#include "view/ansi_text.h"
+#include "view/view_console.h"
+
+struct ViewTarget {
+  Console* console = nullptr;  // set: the file is shown on the console
+  AnsiText* text = nullptr;    // otherwise: it becomes ANSI text
+  ViewPause pause;
+  int out_fd = 1;              // where the ANSI text is written
+  int write_error = 0;         // errno of a failed write of it; the rest is dropped
+};
+
+constexpr std::size_t kViewBufferSize = 64 * 1024;
+
+// Shows the open file `fd` to its end or its Ctrl-Z. Returns 0, or the errno
+// of a read that failed (what was read before it has been shown).
+int ShowDisplayFile(ViewTarget& target, int fd, std::size_t buffer_size = kViewBufferSize);
+
+// Writes the finished ANSI lines out (all of them, or only when many have
+// gathered).
+void WriteAnsiOut(ViewTarget& target, bool all);

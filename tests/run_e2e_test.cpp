@@ -1,0 +1,186 @@
+// The real binary, run on boards in temporary directories, with the clock
+// at 2 March 1993 and standard output a pipe (plain lines, no drawing).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/exits.h"
+#include "bulletin/bulletin.h"
+#include "scan/caller_row.h"
+#include "support/e2e.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::ReadFile;
+using e2e::RunDayrollIn;
+using e2e::WriteBoard;
+using e2e::WriteFile;
+
+std::vector<std::string> OutputLines(const std::string& output) {
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  while (from < output.size()) {
+    std::size_t nl = output.find('\n', from);
+    if (nl == std::string::npos) nl = output.size();
+    lines.push_back(output.substr(from, nl - from));
+    from = nl + 1;
+  }
+  return lines;
+}
+
+std::vector<std::string> Tail(const std::string& output, std::size_t n) {
+  std::vector<std::string> lines = OutputLines(output);
+  if (lines.size() > n) lines.erase(lines.begin(), lines.end() - static_cast<long>(n));
+  return lines;
+}
+
+const std::vector<std::string> kNotFound = {"Cannot find File!...Read the DOCS!", kCreditLine, "Program Halted!",
+                                            "Exit Code = 1"};
+
+TEST(Run, EmptyDayWritesTheWholeBulletin) {
+  e2e::TempDir board;
+  WriteBoard(board.path, "09:00 OLD CALLER [3] - ELSEWHERE at 9600 bps 03/01/93\r\n");
+  e2e::RunResult r = RunDayrollIn(board.path, {"BULLETIN.BBS"});
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_EQ(ReadFile(board.path / "BULLETIN.BBS"), BulletinHeader() + BulletinFooter(0, "03/02/93", "EXAMPLE BBS"));
+  EXPECT_TRUE(fs::exists(board.path / "calls.dat"));
+  EXPECT_EQ(fs::file_size(board.path / "calls.dat"), 0u);
+  std::vector<std::string> lines = OutputLines(r.output);
+  ASSERT_EQ(lines.size(), 7u) << r.output;
+  EXPECT_EQ(lines[0], "Dayroll v1.1");
+  EXPECT_EQ(lines[2], "Dayroll v1.1");
+  EXPECT_EQ(lines[3].substr(0, 15), "It is now  10:0");
+  EXPECT_EQ(lines[4], "Parsing Activity.log");
+  EXPECT_EQ(lines[5], "Total Calls Today = 0");
+  EXPECT_EQ(lines[6], "Writing  BULLETIN.BBS");
+  EXPECT_EQ(r.output.find("Halted"), std::string::npos);
+}
+
+TEST(Run, BusyLogOfSeveralDays) {
+  e2e::TempDir board;
+  const std::vector<std::string> log = {
+      "23:02 PAUL ANDERS [31] - MILLBROOK, OH at 2400 bps 03/01/93",
+      "23:19 Logoff: PAUL ANDERS, 17 minutes",
+      "08:12 SUSAN KLEIN [44] - RIVERTON, WY at 14400 bps 03/02/93",
+      "08:30 Downloaded ZMODEM: GAMES42.ZIP",
+      "09:55 TOM BRADY [7] - OAK PARK, IL at 9600 bps 03/02/93",
+      "12:03 Carrier lost at 2400 bps 03/02/93",
+      "13:47 RITA MORENO [12] - SAN ANTONIO, TX at 16800 bps 03/02/93",
+      "14:00 LAST YEAR [9] - SOMEWHERE at 2400 bps 03/02/92",
+  };
+  std::string bytes;
+  for (const std::string& l : log) bytes += l + "\r\n";
+  WriteBoard(board.path, bytes + "\x1a", "ACTIVITY.LOG", "THE EXAMPLE BOARD");
+  e2e::RunResult r = RunDayrollIn(board.path, {"BULLETIN.BBS"});
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  std::string rows = std::string(CallerRow(log[2]).View()) + std::string(CallerRow(log[4]).View()) +
+                     std::string(CallerRow(log[6]).View());
+  EXPECT_EQ(ReadFile(board.path / "BULLETIN.BBS"),
+            BulletinHeader() + rows + BulletinFooter(3, "03/02/93", "THE EXAMPLE BOARD"));
+  std::vector<std::string> lines = OutputLines(r.output);
+  std::vector<std::string> echoes(lines.begin() + 5, lines.end() - 2);
+  EXPECT_EQ(echoes, (std::vector<std::string>{"08:12 SUSAN KLEIN [44] - RIVERTON, WY", "09:55 TOM BRADY [7] - OAK PARK, IL",
+                                              "12:03 Carrier lost", "13:47 RITA MORENO [12] - SAN ANTONIO, TX"}));
+  EXPECT_EQ(lines[lines.size() - 2], "Total Calls Today = 3");
+}
+
+TEST(Run, NoArgumentIsAUsageError) {
+  e2e::TempDir board;
+  WriteBoard(board.path, "");
+  e2e::RunResult r = RunDayrollIn(board.path, {});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(OutputLines(r.output), (std::vector<std::string>{"USAGE: Dayroll [Path] [Filename]", kCreditLine,
+                                                             "Program Halted!", "Exit Code = 1"}));
+  EXPECT_FALSE(fs::exists(board.path / "calls.dat"));
+}
+
+TEST(Run, BulletinThatCannotBeCreatedIsAUsageError) {
+  e2e::TempDir board;
+  WriteBoard(board.path, "");
+  fs::create_directory(board.path / "BULLETIN.BBS");
+  for (const char* path : {"BULLETIN.BBS", "no/such/dir/B.BBS"}) {
+    e2e::RunResult r = RunDayrollIn(board.path, {path});
+    EXPECT_EQ(r.exit_code, 1) << path;
+    EXPECT_EQ(Tail(r.output, 4), (std::vector<std::string>{"USAGE: Dayroll [Path] [Filename]", kCreditLine,
+                                                           "Program Halted!", "Exit Code = 1"}))
+        << path;
+    EXPECT_FALSE(fs::exists(board.path / "calls.dat")) << "the run ends before the inputs are opened";
+  }
+}
+
+TEST(Run, FullDiskUnderTheBulletinIsNeverReportedAsDone) {
+  e2e::TempDir board;
+  WriteBoard(board.path, "");
+  e2e::RunResult r = RunDayrollIn(board.path, {"/dev/full"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(Tail(r.output, 4), (std::vector<std::string>{"Cannot write /dev/full: No space left on device",
+                                                         kCreditLine, "Program Halted!", "Exit Code = 1"}));
+}
+
+struct NotFoundCase {
+  const char* what;
+  std::string cfg;  // dayroll.cfg's bytes; empty: no file
+  std::vector<std::string> directories;
+};
+
+TEST(Run, InputsThatCannotBeOpened) {
+  const NotFoundCase cases[] = {
+      {"no dayroll.cfg", "", {}},
+      {"a log path cut to 14 characters names a directory", "C:\\BBS\\WILDCAT\\ACTIVITY.LOG\r\nEXAMPLE BBS\r\n",
+       {"C:\\BBS\\WILDCAT"}},
+      {"LF-only line ends make one line: the log path holds the LF", "ACT.LOG\nEXAMPLE BBS\n", {}},
+      {"a trailing blank is part of the path", "ACT.LOG \r\nEXAMPLE BBS\r\n", {}},
+      {"an empty first line names no file", "\r\nEXAMPLE BBS\r\n", {}},
+      {"a log that is a directory", "LOGDIR\r\nEXAMPLE BBS\r\n", {"LOGDIR"}},
+  };
+  for (const NotFoundCase& c : cases) {
+    e2e::TempDir board;
+    if (!c.cfg.empty()) WriteFile(board.path / "dayroll.cfg", c.cfg);
+    WriteFile(board.path / "ACT.LOG", "08:12 SUSAN KLEIN [44] - RIVERTON, WY at 14400 bps 03/02/93\r\n");
+    for (const std::string& d : c.directories) fs::create_directory(board.path / d);
+    e2e::RunResult r = RunDayrollIn(board.path, {"BULLETIN.BBS"});
+    EXPECT_EQ(r.exit_code, 1) << c.what;
+    EXPECT_EQ(Tail(r.output, 4), kNotFound) << c.what << "\n" << r.output;
+    EXPECT_EQ(ReadFile(board.path / "BULLETIN.BBS"), BulletinHeader()) << c.what;
+    EXPECT_TRUE(fs::exists(board.path / "calls.dat")) << c.what;
+  }
+}
+
+TEST(Run, ExistingCallsDatIsEmptied) {
+  e2e::TempDir board;
+  WriteBoard(board.path, "");
+  WriteFile(board.path / "calls.dat", "old content");
+  e2e::RunResult r = RunDayrollIn(board.path, {"BULLETIN.BBS"});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(fs::file_size(board.path / "calls.dat"), 0u);
+}
+
+TEST(Run, CallsDatThatCannotBeCreatedEndsTheRunAtTheConfiguration) {
+  e2e::TempDir board;
+  WriteBoard(board.path, "");
+  fs::create_directory(board.path / "calls.dat");
+  e2e::RunResult r = RunDayrollIn(board.path, {"BULLETIN.BBS"});
+  EXPECT_EQ(r.exit_code, 1);
+  // The failed creation already ran the exit report, so no report lines follow.
+  EXPECT_EQ(Tail(r.output, 2), (std::vector<std::string>{"Cannot find File!...Read the DOCS!", kCreditLine}));
+  EXPECT_EQ(r.output.find("Program Halted!"), std::string::npos);
+}
+
+TEST(Run, ConfigurationLinesAreCutAndMissingLinesLeaveFieldsEmpty) {
+  e2e::TempDir board;
+  WriteFile(board.path / "ACT.LOG ", "");
+  WriteFile(board.path / "dayroll.cfg", "ACT.LOG \r\n" + std::string(40, 'N') + "\r\nthird line\r\n");
+  e2e::RunResult r = RunDayrollIn(board.path, {"B.BBS"});
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_EQ(ReadFile(board.path / "B.BBS"), BulletinHeader() + BulletinFooter(0, "03/02/93", std::string(30, 'N')));
+
+  WriteFile(board.path / "dayroll.cfg", "ACT.LOG \x1a\r\nBOARD\r\n");  // Ctrl-Z ends the text: no board name
+  r = RunDayrollIn(board.path, {"B.BBS"});
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_EQ(ReadFile(board.path / "B.BBS"), BulletinHeader() + BulletinFooter(0, "03/02/93", ""));
+}
+
+}  // namespace
