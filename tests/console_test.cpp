@@ -4,16 +4,11 @@
 
 #include "screen/console.h"
 #include "screen/cp437.h"
+#include "support/screen_text.h"
 
 namespace {
 
 // The part of a screen row inside columns [from, to], as UTF-8.
-std::string Cells(const Console& c, int row, int from, int to) {
-  std::string text;
-  AppendCp437AsUtf8(text, RowBytes(c, row).substr(static_cast<std::size_t>(from - 1),
-                                                  static_cast<std::size_t>(to - from + 1)));
-  return text;
-}
 
 struct ConsoleTest : ::testing::Test {
   Console c;

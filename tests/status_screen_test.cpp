@@ -3,16 +3,11 @@
 #include <string>
 
 #include "screen/cp437.h"
+#include "support/screen_text.h"
 #include "screen/status_screen.h"
 
 namespace {
 
-std::string Cells(const Console& c, int row, int from, int to) {
-  std::string text;
-  AppendCp437AsUtf8(text, RowBytes(c, row).substr(static_cast<std::size_t>(from - 1),
-                                                  static_cast<std::size_t>(to - from + 1)));
-  return text;
-}
 
 unsigned char AttributeAt(const Console& c, int column, int row) { return c.cells[row - 1][column - 1].attribute; }
 
