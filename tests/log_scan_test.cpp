@@ -155,11 +155,13 @@ std::string ReferenceRows(RunFixture& f, const std::string& log) {
 TEST(LogScan, SameRowsAsALineByLineReading) {
   std::mt19937 rng(1993);
   const std::string pieces[] = {kJane, kMary, kOld, kNoSpeed, kJohn, "03/02/93", "\r\n", "\r", "\n", "\r\n\n",
-                                std::string(130, 'x'), "10:15 A [1] - B at 1200 bps ", "\x1a", "bps", "[", ":"};
+                                std::string(130, 'x'), "10:15 A [1] - B at 1200 bps ", "\x1a", "bps", "[", ":",
+                                // near misses and shifts, so dates fall at every alignment
+                                "03/01/93", "3/02/93", "03/02/9", "//", "x", "xxx", "xxxxxxx"};
   const std::size_t buffers[] = {141, 150, 200, 1000, kLogBufferSize};
-  for (int round = 0; round < 300; ++round) {
+  for (int round = 0; round < 400; ++round) {
     std::string log;
-    int n = static_cast<int>(rng() % 40);
+    int n = static_cast<int>(rng() % 60);
     for (int i = 0; i < n; ++i) {
       std::size_t pick = rng() % std::size(pieces);
       if (pieces[pick] == "\x1a" && rng() % 4 != 0) continue;  // keep most logs going

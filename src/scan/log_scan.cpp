@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "app/exits.h"
 #include "scan/caller_row.h"
 
@@ -55,6 +59,34 @@ const char* FindLast(const char* from, const char* to, char byte) {
   return static_cast<const char*>(memrchr(from, byte, static_cast<std::size_t>(to - from)));
 }
 
+// The first `needle` in [from, to). A log is full of digits that nearly
+// match a date, which makes a general search slow; the two slashes of
+// "MM/DD/YY" (its bytes 3 and 6) are rare anywhere else, so sixteen
+// positions at a time are sifted on those two bytes and only the
+// survivors compared in full.
+const char* FindDate(const char* from, const char* to, std::string_view needle) {
+  const std::size_t n = needle.size();
+#if defined(__SSE2__)
+  if (n >= 6 && static_cast<std::size_t>(to - from) >= n + 16) {
+    const __m128i third = _mm_set1_epi8(needle[2]);
+    const __m128i sixth = _mm_set1_epi8(needle[5]);
+    const char* last_block = to - n - 15;  // every load and compare stays inside [from, to)
+    for (; from <= last_block; from += 16) {
+      __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 2));
+      __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 5));
+      unsigned mask = static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, third), _mm_cmpeq_epi8(b, sixth))));
+      while (mask != 0) {
+        const char* at = from + __builtin_ctz(mask);
+        if (std::memcmp(at, needle.data(), n) == 0) return at;
+        mask &= mask - 1;
+      }
+    }
+  }
+#endif
+  return static_cast<const char*>(memmem(from, static_cast<std::size_t>(to - from), needle.data(), n));
+}
+
 }  // namespace
 
 void LogScan(RunState& run) {
@@ -104,8 +136,7 @@ void LogScan(RunState& run) {
 
     // `pos` is at the start of a line.
     const BoundedText<8> today = TodayText(run.clock);
-    const char* hit = static_cast<const char*>(
-        memmem(pos, static_cast<std::size_t>(limit - pos), today.bytes, static_cast<std::size_t>(today.length)));
+    const char* hit = FindDate(pos, limit, today.View());
     const char* line = pos;
     if (const char* last_cr = FindLast(pos, hit ? hit : limit, '\r')) {
       line = last_cr + 1;
