@@ -1,5 +1,6 @@
 #include "scan/log_scan.h"
 
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -59,26 +60,37 @@ const char* FindLast(const char* from, const char* to, char byte) {
   return static_cast<const char*>(memrchr(from, byte, static_cast<std::size_t>(to - from)));
 }
 
-// The first `needle` in [from, to). A log is full of digits that nearly
-// match a date, which makes a general search slow; the two slashes of
-// "MM/DD/YY" (its bytes 3 and 6) are rare anywhere else, so sixteen
-// positions at a time are sifted on those two bytes and only the
-// survivors compared in full.
+// The first `needle` in [from, to). A log is full of digits and dates that
+// nearly match today's, which makes a general search slow. Positions are
+// sifted 32 at a time on three bytes of "MM/DD/YY" (the month's and the
+// day's last digits and the second slash), which other days' dates rarely
+// share, and only the survivors are compared in full.
 const char* FindDate(const char* from, const char* to, std::string_view needle) {
   const std::size_t n = needle.size();
 #if defined(__SSE2__)
-  if (n >= 6 && static_cast<std::size_t>(to - from) >= n + 16) {
-    const __m128i third = _mm_set1_epi8(needle[2]);
+  if (n == 8 && static_cast<std::size_t>(to - from) >= n + 32) {
+    std::uint64_t whole;
+    std::memcpy(&whole, needle.data(), 8);
+    const __m128i second = _mm_set1_epi8(needle[1]);
+    const __m128i fifth = _mm_set1_epi8(needle[4]);
     const __m128i sixth = _mm_set1_epi8(needle[5]);
-    const char* last_block = to - n - 15;  // every load and compare stays inside [from, to)
-    for (; from <= last_block; from += 16) {
-      __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 2));
-      __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 5));
-      unsigned mask = static_cast<unsigned>(
-          _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, third), _mm_cmpeq_epi8(b, sixth))));
+    auto sift = [&](const char* at) {
+      __m128i a = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1)), second);
+      __m128i b = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 4)), fifth);
+      __m128i c = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 5)), sixth);
+      return _mm_and_si128(_mm_and_si128(a, b), c);
+    };
+    const char* last_block = to - n - 31;  // every load and compare stays inside [from, to)
+    for (; from <= last_block; from += 32) {
+      __m128i low = sift(from), high = sift(from + 16);
+      if (_mm_movemask_epi8(_mm_or_si128(low, high)) == 0) continue;
+      unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(low)) |
+                      static_cast<unsigned>(_mm_movemask_epi8(high)) << 16;
       while (mask != 0) {
         const char* at = from + __builtin_ctz(mask);
-        if (std::memcmp(at, needle.data(), n) == 0) return at;
+        std::uint64_t candidate;
+        std::memcpy(&candidate, at, 8);
+        if (candidate == whole) return at;
         mask &= mask - 1;
       }
     }
