@@ -157,7 +157,8 @@ TEST(LogScan, SameRowsAsALineByLineReading) {
   const std::string pieces[] = {kJane, kMary, kOld, kNoSpeed, kJohn, "03/02/93", "\r\n", "\r", "\n", "\r\n\n",
                                 std::string(130, 'x'), "10:15 A [1] - B at 1200 bps ", "\x1a", "bps", "[", ":",
                                 // near misses and shifts, so dates fall at every alignment
-                                "03/01/93", "3/02/93", "03/02/9", "//", "x", "xxx", "xxxxxxx"};
+                                "03/01/93", "13/02/93", "03/02/98", "3/02/93", "03/02/9", "//", "x", "xxx",
+                                "xxxxxxx"};
   const std::size_t buffers[] = {141, 150, 200, 1000, kLogBufferSize};
   for (int round = 0; round < 400; ++round) {
     std::string log;
