@@ -1,5 +1,6 @@
 #include "app/exits.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -38,8 +39,19 @@ void FatalFileError(RunState& run, const char* doing, const std::string& path, i
   message += path;
   message += ": ";
   message += std::strerror(error);
+  // The "Writing" line has no line break of its own; the message must not
+  // run on from it.
+  if (run.console->x != 1) LineBreak(*run.console);
   // The scratch line may hold the "Writing" text by now; the credit is fixed.
   Fatal(run, message, kCreditLine);
+}
+
+int OpenInput(RunState& run, const char* path) {
+  for (;;) {
+    int fd = OpenForReading(path);
+    if (fd >= 0 || errno != EINTR) return fd;
+    PollBreak(*run.console);
+  }
 }
 
 void ArmExitReport(RunState& run) {

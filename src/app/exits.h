@@ -12,6 +12,9 @@ extern const char kCreditLine[];
 // A file that could not be read or written: names it and the system's reason.
 [[noreturn]] void FatalFileError(RunState& run, const char* doing, const std::string& path, int error);
 
+// Opens an input file for reading; a break while the open waits is taken.
+int OpenInput(RunState& run, const char* path);
+
 // Registers the report with the process's exit hook.
 void ArmExitReport(RunState& run);
 // Prints "Program Halted!" and the exit code when `code` is not 0, then

@@ -28,7 +28,7 @@ void CreateCallsDat(RunState& run) {
 }
 
 void ReadConfiguration(RunState& run) {
-  int fd = OpenForReading("dayroll.cfg");
+  int fd = OpenInput(run, "dayroll.cfg");
   if (fd < 0 || run.calls_dat_failed) FatalNotFound(run);
   TextReader cfg;
   AttachReader(cfg, fd, 4096);
@@ -48,12 +48,7 @@ void OpenActivityLog(RunState& run) {
   if (run.config.ActivityLogPath.length == 0) FatalNotFound(run);
   std::string path(run.config.ActivityLogPath.View());
   FlushConsole(*run.console);  // a FIFO log may keep the open waiting
-  int fd;
-  for (;;) {
-    fd = OpenForReading(path.c_str());
-    if (fd >= 0 || errno != EINTR) break;
-    PollBreak(*run.console);
-  }
+  int fd = OpenInput(run, path.c_str());
   if (fd < 0) FatalNotFound(run);
   AttachReader(run.log, fd, kLogBufferSize);
 }

@@ -105,7 +105,7 @@ void WriteBulletinHeader(RunState& run) {
 }
 
 void CountBulletinLines(RunState& run) {
-  int fd = OpenForReading(run.bulletin_path.c_str());
+  int fd = OpenInput(run, run.bulletin_path.c_str());
   if (fd < 0) FatalNotFound(run);
   TextReader reader;
   AttachReader(reader, fd, 16 * 1024);

@@ -1,5 +1,7 @@
 #include "scan/log_scan.h"
 
+#include <poll.h>
+
 #include <cstdint>
 #include <cstring>
 
@@ -36,12 +38,22 @@ namespace {
 
 enum class Fill { kMore, kEnd };
 
+// Waits until the log has something to read or a break arrives. Checking
+// the break flag and then calling read(2) would leave a gap in which a
+// Ctrl-C is noticed only when the writer sends more.
+void WaitForLog(RunState& run) {
+  pollfd fds[2] = {{run.log.fd, POLLIN, 0}, {BreakWakeFd(), POLLIN, 0}};
+  PollBreak(*run.console);
+  if (poll(fds, fds[1].fd >= 0 ? 2 : 1, -1) < 0 || (fds[1].revents & POLLIN)) PollBreak(*run.console);
+}
+
 // Reads more of the log. Everything on the console is shown first, since
 // the read may wait (a FIFO); a break while it waits is taken here.
 Fill MoreLog(RunState& run) {
   TextReader& log = run.log;
   FlushConsole(*run.console);
   for (;;) {
+    if (log.may_wait) WaitForLog(run);
     if (FillReader(log) > 0) return Fill::kMore;
     if (log.interrupted) {
       PollBreak(*run.console);

@@ -1,5 +1,8 @@
 #include "screen/console.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
@@ -8,6 +11,26 @@
 
 volatile std::sig_atomic_t g_console_break = 0;
 bool g_console_ending = false;
+
+namespace {
+int g_break_wake[2] = {-1, -1};
+}
+
+int BreakWakeFd() { return g_break_wake[0]; }
+
+void OpenBreakWake() {
+  if (g_break_wake[0] < 0 && pipe2(g_break_wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+    g_break_wake[0] = g_break_wake[1] = -1;
+  }
+}
+
+void WakeOnBreak() {
+  if (g_break_wake[1] < 0) return;
+  int saved = errno;
+  ssize_t ignored = write(g_break_wake[1], "", 1);
+  (void)ignored;
+  errno = saved;
+}
 
 void RenderTerminal(Console& c);     // terminal.cpp
 void WritePlainPending(Console& c);  // terminal.cpp
@@ -147,6 +170,7 @@ void CursorVisibility(Console& c, bool visible) {
 void PollBreak(Console& c) {
   if (!g_console_break || g_console_ending) return;
   g_console_break = 0;
+  c.decoration = false;  // what follows are messages, even mid-frame
   // Written without a further break check: a second Ctrl-C must not
   // interrupt the first one's message.
   if (PlainMessage(c)) {

@@ -92,6 +92,14 @@ void CursorVisibility(Console& c, bool visible);
 // Takes a pending user break: "^C", a line break, exit code 255.
 void PollBreak(Console& c);
 
+// A descriptor that turns readable when a break arrives, so a wait for
+// input can include it (poll); -1 when breaks are not being watched.
+int BreakWakeFd();
+// Makes that descriptor (StartConsole), and wakes it (the SIGINT handler;
+// async-signal-safe).
+void OpenBreakWake();
+void WakeOnBreak();
+
 // Sends whatever the terminal or the pipe has not seen yet. Called before
 // the program waits (a delay, a read that may block) and when it ends.
 void FlushConsole(Console& c);

@@ -8,10 +8,7 @@
 #include <cstring>
 
 int OpenForReading(const char* path) {
-  int fd;
-  do {
-    fd = open(path, O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
+  int fd = open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return -1;
   struct stat st{};
   if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
@@ -32,6 +29,8 @@ void AttachReader(TextReader& reader, int fd, std::size_t capacity) {
   reader.eof = false;
   reader.error = 0;
   reader.interrupted = false;
+  struct stat st{};
+  reader.may_wait = fstat(fd, &st) == 0 && !S_ISREG(st.st_mode);
 }
 
 std::size_t FillReader(TextReader& r) {

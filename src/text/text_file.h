@@ -21,10 +21,12 @@ struct TextReader {
   bool eof = false;          // the file has no more bytes
   int error = 0;             // errno of a failed read; the text then ends
   bool interrupted = false;  // the last read was cut short by a signal
+  bool may_wait = false;     // not a regular file: a read can wait for a writer
 };
 
 // Opens an existing file for reading. A directory counts as a file that
-// cannot be opened (errno EISDIR). Returns -1 with errno set on failure.
+// cannot be opened (errno EISDIR). Returns -1 with errno set on failure,
+// EINTR included: an open that waits (a FIFO) must let a break through.
 int OpenForReading(const char* path);
 
 void AttachReader(TextReader& reader, int fd, std::size_t capacity);

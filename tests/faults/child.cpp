@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -165,7 +166,7 @@ bool WaitExit(Child& child, std::chrono::milliseconds timeout) {
   }
 }
 
-bool WaitBlockedIn(Child& child, long number, std::chrono::milliseconds timeout) {
+bool WaitBlockedIn(Child& child, std::initializer_list<long> numbers, std::chrono::milliseconds timeout) {
   const std::string path = "/proc/" + std::to_string(child.pid) + "/syscall";
   return WaitUntil(
       child,
@@ -173,7 +174,7 @@ bool WaitBlockedIn(Child& child, long number, std::chrono::milliseconds timeout)
         // "NR args..." while inside a system call, "running" or "-1 ..." otherwise.
         std::ifstream in(path);
         long nr = -1;
-        return static_cast<bool>(in >> nr) && nr == number;
+        return static_cast<bool>(in >> nr) && std::find(numbers.begin(), numbers.end(), nr) != numbers.end();
       },
       timeout);
 }

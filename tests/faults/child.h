@@ -69,8 +69,9 @@ bool WaitUntil(Child& child, const std::function<bool()>& done, std::chrono::mil
 // process is killed; returns false then.
 bool WaitExit(Child& child, std::chrono::milliseconds timeout = kPatience);
 
-// Waits until the process sleeps inside system call `number` (SYS_read, ...).
-bool WaitBlockedIn(Child& child, long number, std::chrono::milliseconds timeout = kPatience);
+// Waits until the process sleeps inside one of the system calls `numbers`
+// (SYS_read, SYS_poll, ...).
+bool WaitBlockedIn(Child& child, std::initializer_list<long> numbers, std::chrono::milliseconds timeout = kPatience);
 
 // Opens the FIFO at `path` for writing once the process has opened it for
 // reading (a blocking open could hang the test forever). -1 on timeout.

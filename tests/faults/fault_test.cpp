@@ -3,10 +3,13 @@
 // console nobody reads. Every run is the installed program's behaviour, seen
 // from outside: exit code, console lines and the bulletin on disk.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <unistd.h>
 
-#include <csignal>
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -75,6 +78,12 @@ void WriteFifoBoard(const fs::path& dir) {
   ASSERT_EQ(mkfifo((dir / "ACT.LOG").c_str(), 0600), 0);
 }
 
+// Cases are named in test names and in messages by their name alone.
+template <class Case>
+std::string CaseName(const testing::TestParamInfo<Case>& param) {
+  return param.param.name;
+}
+
 std::string Describe(const Child& child) {
   return "exit " + std::to_string(child.exit_code) + ", output:\n" + child.output;
 }
@@ -93,6 +102,7 @@ struct FatalCase {
   const char* message;
   int bulletin_lines;  // complete lines left in the bulletin; -1: not looked at
 };
+void PrintTo(const FatalCase& c, std::ostream* os) { *os << c.name; }
 
 class FatalEnd : public testing::TestWithParam<FatalCase> {};
 
@@ -103,7 +113,7 @@ TEST_P(FatalEnd, NamesTheFailureAndHalts) {
   e2e::WriteFile(dir.path / "dayroll.cfg", std::string(c.log_name) + "\r\nEXAMPLE BBS\r\n");
   if (c.log_is_directory) {
     fs::create_directory(dir.path / c.log_name);
-  } else if (std::string(c.log_name).find('/') == std::string::npos) {
+  } else if (std::string(c.log_name).find('/') == std::string::npos) {  // a path elsewhere is left alone
     e2e::WriteFile(dir.path / c.log_name, line + "\r\n" + Caller("JOHN ROE") + "\r\n");
   }
   faults::StartOptions options;
@@ -139,8 +149,9 @@ INSTANTIATE_TEST_SUITE_P(
         // read fails, without any special file system.
         FatalCase{"LogReadFails", "B.BBS", "/proc/self/mem", false, SizeLimit::kNone,
                   "Cannot read /proc/self/mem: Input/output error", kHeaderLines},
-        FatalCase{"LogIsADirectory", "B.BBS", "LOGDIR", true, SizeLimit::kNone, kNotFound.c_str(), kHeaderLines}),
-    [](const testing::TestParamInfo<FatalCase>& info) { return std::string(info.param.name); });
+        FatalCase{"LogIsADirectory", "B.BBS", "LOGDIR", true, SizeLimit::kNone,
+                  "Cannot find File!...Read the DOCS!", kHeaderLines}),
+    CaseName<FatalCase>);
 
 // ---------------------------------------------------------------------------
 // The bulletin, or its directory, removed while the scan waits for the log.
@@ -150,6 +161,7 @@ struct RemovedCase {
   const char* bulletin;
   bool remove_directory;
 };
+void PrintTo(const RemovedCase& c, std::ostream* os) { *os << c.name; }
 
 class BulletinRemoved : public testing::TestWithParam<RemovedCase> {};
 
@@ -158,7 +170,7 @@ TEST_P(BulletinRemoved, BetweenTwoRowsEndsWithNotFound) {
   e2e::TempDir dir;
   const fs::path bulletin = dir.path / c.bulletin;
   fs::create_directories(bulletin.parent_path());
-  WriteFifoBoard(dir.path);
+  ASSERT_NO_FATAL_FAILURE(WriteFifoBoard(dir.path));
   Child child;
   faults::StartDayrollIn(child, dir.path, {c.bulletin});
   Fd log(faults::OpenFifoWriter(child, dir.path / "ACT.LOG"));
@@ -168,21 +180,26 @@ TEST_P(BulletinRemoved, BetweenTwoRowsEndsWithNotFound) {
   ASSERT_TRUE(faults::WaitUntil(child, [&] { return Rows(BulletinLines(bulletin)).size() == 1; }))
       << Describe(child);
   ASSERT_TRUE(fs::remove(bulletin));
-  if (c.remove_directory) ASSERT_TRUE(fs::remove(bulletin.parent_path()));
+  if (c.remove_directory) {
+    ASSERT_TRUE(fs::remove(bulletin.parent_path()));
+  }
   ASSERT_TRUE(faults::WriteAllTo(log.fd, Caller("JOHN ROE", "10:16") + "\r\n"));
+  log.Close();  // a run that wrongly goes on still ends
 
   ASSERT_TRUE(faults::WaitExit(child)) << Describe(child);
   EXPECT_EQ(child.exit_code, 1) << child.output;
   std::vector<std::string> expected_tail = {kNotFound, kCredit, "Program Halted!", "Exit Code = 1"};
   EXPECT_EQ(Tail(ConsoleLines(child.output), 4), expected_tail) << child.output;
   EXPECT_FALSE(fs::exists(bulletin)) << "the bulletin was created again";
-  if (c.remove_directory) EXPECT_FALSE(fs::exists(bulletin.parent_path()));
+  if (c.remove_directory) {
+    EXPECT_FALSE(fs::exists(bulletin.parent_path()));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, BulletinRemoved,
                          testing::Values(RemovedCase{"File", "BULLETIN.BBS", false},
                                          RemovedCase{"Directory", "sub/B.BBS", true}),
-                         [](const testing::TestParamInfo<RemovedCase>& info) { return std::string(info.param.name); });
+                         CaseName<RemovedCase>);
 
 // ---------------------------------------------------------------------------
 // Logs that are not tidy text: the run completes with the rows it should.
@@ -192,6 +209,7 @@ struct OddLog {
   std::string bytes;
   std::vector<std::string> rows;  // a text each row holds, in order
 };
+void PrintTo(const OddLog& c, std::ostream* os) { *os << c.name; }
 
 std::string Junk(std::mt19937& random, std::size_t n) {
   std::string bytes;
@@ -257,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(
         OddLog{"MegabyteWithoutLineEnd", std::string(1 << 20, 'x') + Caller("JANE DOE"), {}},
         OddLog{"LastLineWithoutLineEnd", Caller("JANE DOE"), {"JANE DOE"}}, MegabyteLine(),
         RandomBytesWithLateCtrlZ()),
-    [](const testing::TestParamInfo<OddLog>& info) { return std::string(info.param.name); });
+    CaseName<OddLog>);
 
 TEST(Faults, FortyThousandCallersWidenTheCount) {
   e2e::TempDir dir;
@@ -269,7 +287,7 @@ TEST(Faults, FortyThousandCallersWidenTheCount) {
   }
   e2e::WriteBoard(dir.path, log);
   e2e::RunResult run = e2e::RunDayrollIn(dir.path, {"B.BBS"});
-  ASSERT_EQ(run.exit_code, 0) << Tail(ConsoleLines(run.output), 10)[0];
+  ASSERT_EQ(run.exit_code, 0) << run.output.substr(run.output.size() - std::min<std::size_t>(run.output.size(), 2000));
   std::vector<std::string> lines = BulletinLines(dir.path / "B.BBS");
   std::vector<std::string> rows = Rows(lines);
   ASSERT_EQ(rows.size(), 40000u);
@@ -282,8 +300,8 @@ TEST(Faults, FortyThousandCallersWidenTheCount) {
 }
 
 // A FIFO log that hands over one byte per read must give exactly what the
-// same log as a file gives: every line end, CR LF pair, cut at 132 characters
-// and last line falls across a read.
+// same log as a file gives, whichever byte a read ends on: inside the date,
+// between CR and LF, at the 132nd character, in the last line.
 TEST(Faults, FifoFedOneByteAtATimeMatchesTheFile) {
   const std::string log = "SYSTEM STARTED 03/01/93\r\n" + Caller("JANE DOE") + "\r\n" +
                           "10:16 EVENT RAN 03/02/93\r\n" +
@@ -300,7 +318,7 @@ TEST(Faults, FifoFedOneByteAtATimeMatchesTheFile) {
   ASSERT_EQ(rows.size(), 4u) << expected;  // JANE DOE, JOHN ROE, MARY ROE, LAST ONE
 
   e2e::TempDir dir;
-  WriteFifoBoard(dir.path);
+  ASSERT_NO_FATAL_FAILURE(WriteFifoBoard(dir.path));
   Child child;
   faults::StartDayrollIn(child, dir.path, {"B.BBS"});
   Fd fifo(faults::OpenFifoWriter(child, dir.path / "ACT.LOG"));
@@ -332,20 +350,21 @@ struct SignalCase {
   int exit_code;
   bool halted_report;
 };
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
 
 class SignalMidRun : public testing::TestWithParam<SignalCase> {};
 
 TEST_P(SignalMidRun, EndsTheRunAndKeepsTheRows) {
   const SignalCase& c = GetParam();
   e2e::TempDir dir;
-  WriteFifoBoard(dir.path);
+  ASSERT_NO_FATAL_FAILURE(WriteFifoBoard(dir.path));
   const fs::path bulletin = dir.path / "B.BBS";
   Child child;
   faults::StartDayrollIn(child, dir.path, {"B.BBS"});
   Fd log;
   std::size_t rows = 0;
   if (c.while_opening) {
-    ASSERT_TRUE(faults::WaitBlockedIn(child, SYS_openat)) << Describe(child);
+    ASSERT_TRUE(faults::WaitBlockedIn(child, {SYS_openat})) << Describe(child);
   } else {
     log.fd = faults::OpenFifoWriter(child, dir.path / "ACT.LOG");
     ASSERT_GE(log.fd, 0) << Describe(child);
@@ -353,12 +372,12 @@ TEST_P(SignalMidRun, EndsTheRunAndKeepsTheRows) {
     rows = 2;
     ASSERT_TRUE(faults::WaitUntil(child, [&] { return Rows(BulletinLines(bulletin)).size() == rows; }))
         << Describe(child);
-    // Sent while the read waits, so it is the signal and not the log that ends the run.
-    ASSERT_TRUE(faults::WaitBlockedIn(child, SYS_read)) << Describe(child);
+    // Sent while the scan waits for the log, so it is the signal and not the log that ends the run.
+    ASSERT_TRUE(faults::WaitBlockedIn(child, {SYS_read, SYS_poll, SYS_ppoll})) << Describe(child);
   }
   ASSERT_EQ(kill(child.pid, c.signal), 0);
 
-  ASSERT_TRUE(faults::WaitExit(child)) << Describe(child);
+  ASSERT_TRUE(faults::WaitExit(child)) << "the run did not end after the signal; " << Describe(child);
   EXPECT_EQ(child.exit_code, c.exit_code) << child.output;
   if (c.halted_report) {
     std::vector<std::string> expected_tail = {"^C", "Program Halted!", "Exit Code = 255"};
@@ -375,14 +394,14 @@ INSTANTIATE_TEST_SUITE_P(Faults, SignalMidRun,
                                          SignalCase{"InterruptWhileLogOpenWaits", SIGINT, true, 255, true},
                                          SignalCase{"TerminateDuringScan", SIGTERM, false, 128 + SIGTERM, false},
                                          SignalCase{"HangupDuringScan", SIGHUP, false, 128 + SIGHUP, false}),
-                         [](const testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
+                         CaseName<SignalCase>);
 
 // ---------------------------------------------------------------------------
 // `dayroll B.BBS | head -1`: the console's reader goes away after the title,
 // and everything the scan echoes after that meets a closed pipe.
 TEST(Faults, ClosedStandardOutputDoesNotStopTheBulletin) {
   e2e::TempDir dir;
-  WriteFifoBoard(dir.path);
+  ASSERT_NO_FATAL_FAILURE(WriteFifoBoard(dir.path));
   faults::StartOptions options;
   options.separate_stdout = true;
   Child child;
