@@ -1,7 +1,9 @@
 #include "scan/log_scan.h"
 
 #include <poll.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 
@@ -42,9 +44,19 @@ enum class Fill { kMore, kEnd };
 // the break flag and then calling read(2) would leave a gap in which a
 // Ctrl-C is noticed only when the writer sends more.
 void WaitForLog(RunState& run) {
-  pollfd fds[2] = {{run.log.fd, POLLIN, 0}, {BreakWakeFd(), POLLIN, 0}};
-  PollBreak(*run.console);
-  if (poll(fds, fds[1].fd >= 0 ? 2 : 1, -1) < 0 || (fds[1].revents & POLLIN)) PollBreak(*run.console);
+  for (;;) {
+    PollBreak(*run.console);
+    pollfd fds[2] = {{run.log.fd, POLLIN, 0}, {BreakWakeFd(), POLLIN, 0}};
+    int ready = poll(fds, fds[1].fd >= 0 ? 2 : 1, -1);
+    if (ready < 0 && errno != EINTR) return;  // the read will report it
+    if (ready > 0 && (fds[1].revents & POLLIN)) {
+      char drain[64];
+      while (read(fds[1].fd, drain, sizeof drain) > 0) {
+      }
+      continue;  // the break is taken at the top
+    }
+    if (ready > 0) return;
+  }
 }
 
 // Reads more of the log. Everything on the console is shown first, since
