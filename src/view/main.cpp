@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
   ViewTarget target;
   int code = 0;
   if (!isatty(STDOUT_FILENO)) {
-    static AnsiText text;  // 400 bytes of row and a growing buffer
+    AnsiText text;
     target.text = &text;
     for (int i = first; i < argc; ++i) {
       if (!ShowNamedFile(target, argv[i])) code = 1;
@@ -106,6 +106,6 @@ int main(int argc, char** argv) {
     if (!ShowNamedFile(target, argv[i])) code = 1;
   }
   // The shell's prompt starts on a line of its own.
-  if (c.x != 1) LineBreak(c);
+  if (CursorColumn(c) != 1) LineBreak(c);
   EndProcess(code);
 }

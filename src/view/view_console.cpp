@@ -61,7 +61,7 @@ void DropRestOfKey(int fd, bool key_mode) {
 }  // namespace
 
 void PauseForKey(Console& c, int key_fd) {
-  static SavedScreen saved;  // 8 KB: kept off the stack
+  SavedScreen saved;
   Save(c, saved);
   c.attribute = kPromptAttribute;
   WriteText(c, kPausePrompt);

@@ -1,0 +1,461 @@
+// The real dayroll-view: on a terminal emulator (tmux) and a pseudo-terminal,
+// and writing to a pipe.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/e2e.h"
+
+namespace {
+
+using e2e::ReadFile;
+using e2e::TempDir;
+using e2e::WriteFile;
+
+std::string ViewBinary() { return DAYROLL_VIEW_BINARY; }
+
+struct Finished {
+  int exit_code = -1;
+  std::string out;
+  std::string err;
+};
+
+int WaitExit(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Runs `argv` in `dir`; standard output and error are kept apart.
+Finished RunCommand(const std::filesystem::path& dir, const std::vector<std::string>& args) {
+  std::vector<std::string> text = args;
+  std::vector<char*> argv;
+  for (std::string& a : text) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::filesystem::path out = dir / ".stdout", err = dir / ".stderr";
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    int in = open("/dev/null", O_RDONLY);
+    int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || o < 0 || e < 0) _exit(126);
+    dup2(in, 0);
+    dup2(o, 1);
+    dup2(e, 2);
+    unsetenv("TMUX");
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  Finished f;
+  f.exit_code = WaitExit(pid);
+  f.out = ReadFile(out);
+  f.err = ReadFile(err);
+  std::filesystem::remove(out);
+  std::filesystem::remove(err);
+  return f;
+}
+
+bool HaveTmux() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
+
+// One cell of a tmux capture: its glyph and the SGR colour numbers it is
+// drawn in (-1: the terminal's default).
+struct ScreenCell {
+  std::string glyph;
+  int fg = -1, bg = -1;
+};
+
+// A tmux server of its own, 80 x 25, running one command in `dir`.
+struct Tmux {
+  std::filesystem::path dir;
+  std::string socket;
+
+  Tmux(const std::filesystem::path& where, const std::string& command) : dir(where) {
+    // A socket in the test's own directory: gone with it, and never shared.
+    socket = (dir / ".tmux.sock").string();
+    // The pane stays after the viewer ends, so its screen can be read.
+    std::string script = "cd '" + dir.string() + "' && " + command + "; echo $? > .rc; exec sleep 120";
+    Finished f = RunCommand(dir, {"tmux", "-S", socket, "-f", "/dev/null", "new-session", "-d", "-x", "80", "-y", "25",
+                           script});
+    EXPECT_EQ(f.exit_code, 0) << f.err;
+  }
+  ~Tmux() { RunCommand(dir, {"tmux", "-S", socket, "kill-server"}); }
+  Tmux(const Tmux&) = delete;
+  Tmux& operator=(const Tmux&) = delete;
+
+  std::vector<std::string> Rows() {
+    Finished f = RunCommand(dir, {"tmux", "-S", socket, "capture-pane", "-p"});
+    std::vector<std::string> rows;
+    std::size_t from = 0;
+    while (from < f.out.size()) {
+      std::size_t nl = f.out.find('\n', from);
+      if (nl == std::string::npos) nl = f.out.size();
+      rows.push_back(f.out.substr(from, nl - from));
+      from = nl + 1;
+    }
+    rows.resize(25);
+    return rows;
+  }
+
+  std::string Screen() {
+    std::string all;
+    for (const std::string& row : Rows()) all += row + "\n";
+    return all;
+  }
+
+  // Row `row` (1-based) as cells, from capture-pane -e.
+  std::vector<ScreenCell> Cells(int row) {
+    std::string r = std::to_string(row - 1);
+    Finished f = RunCommand(dir, {"tmux", "-S", socket, "capture-pane", "-p", "-e", "-S", r, "-E", r});
+    std::vector<ScreenCell> cells;
+    int fg = -1, bg = -1;
+    const std::string& s = f.out;
+    for (std::size_t i = 0; i < s.size() && s[i] != '\n';) {
+      if (s[i] == '\x1b' && i + 1 < s.size() && s[i + 1] == '[') {
+        std::size_t m = s.find_first_of("ABCDEFGHJKSTfmnsu", i + 2);
+        std::string params = s.substr(i + 2, m - i - 2);
+        std::size_t p = 0;
+        while (p <= params.size()) {
+          std::size_t semi = params.find(';', p);
+          if (semi == std::string::npos) semi = params.size();
+          int n = params.empty() ? 0 : std::atoi(params.substr(p, semi - p).c_str());
+          if (n == 0) fg = bg = -1;
+          if ((n >= 30 && n <= 37) || (n >= 90 && n <= 97)) fg = n;
+          if (n == 39) fg = -1;
+          if ((n >= 40 && n <= 47) || (n >= 100 && n <= 107)) bg = n;
+          if (n == 49) bg = -1;
+          p = semi + 1;
+        }
+        i = m + 1;
+        continue;
+      }
+      unsigned char lead = static_cast<unsigned char>(s[i]);
+      std::size_t n = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : 4;
+      cells.push_back(ScreenCell{s.substr(i, n), fg, bg});
+      i += n;
+    }
+    return cells;
+  }
+
+  void SendKeys(const std::string& keys) { RunCommand(dir, {"tmux", "-S", socket, "send-keys", keys}); }
+
+  // The viewer's exit code once it has ended, -1 if it does not in time.
+  int WaitForExit() {
+    for (int i = 0; i < 300; ++i) {
+      std::string rc = ReadFile(dir / ".rc");
+      if (!rc.empty() && rc.back() == '\n') return std::atoi(rc.c_str());
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return -1;
+  }
+
+  bool WaitForText(const std::string& text) {
+    for (int i = 0; i < 300; ++i) {
+      if (Screen().find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+};
+
+std::string Repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+// The colours of columns [from, to] of a row, when all of them agree.
+::testing::AssertionResult Coloured(const std::vector<ScreenCell>& cells, int from, int to, int fg, int bg) {
+  if (static_cast<int>(cells.size()) < to) return ::testing::AssertionFailure() << "row has " << cells.size() << " cells";
+  for (int i = from; i <= to; ++i) {
+    const ScreenCell& c = cells[static_cast<std::size_t>(i - 1)];
+    if (c.fg != fg || c.bg != bg) {
+      return ::testing::AssertionFailure() << "column " << i << " '" << c.glyph << "' is " << c.fg << "/" << c.bg
+                                           << ", not " << fg << "/" << bg;
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+std::string Glyphs(const std::vector<ScreenCell>& cells, int from, int to) {
+  std::string out;
+  for (int i = from; i <= to && i <= static_cast<int>(cells.size()); ++i) out += cells[static_cast<std::size_t>(i - 1)].glyph;
+  return out;
+}
+
+TEST(ViewOnTerminal, ShowsTheBulletinDayrollWrote) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  TempDir board;
+  e2e::WriteBoard(board.path,
+                  "23:50 LATE NIGHT [9] - NOWHERE, KS at 2400 bps 03/01/93\r\n"
+                  "10:15 JANE DOE [12] - SPRINGFIELD, IL at 14400 bps 03/02/93\r\n"
+                  "10:20 Read bulletin 1 03/02/93\r\n"
+                  "11:40 BOB SMITH [3] - PEORIA, IL at 2400 bps 03/02/93\r\n");
+  e2e::RunResult made = e2e::RunDayrollIn(board.path, {"BULLETIN.BBS"});
+  ASSERT_EQ(made.exit_code, 0) << made.output;
+  // A screenful in front of it, which the bulletin's @CLS@ must clear.
+  std::string junk;
+  for (int i = 1; i <= 30; ++i) junk += "junk " + std::to_string(i) + "\r\n";
+  WriteFile(board.path / "JUNK.BBS", junk);
+
+  Tmux tmux(board.path, ViewBinary() + " JUNK.BBS BULLETIN.BBS </dev/null");
+  ASSERT_EQ(tmux.WaitForExit(), 0);
+  std::vector<std::string> rows = tmux.Rows();
+  std::string screen = tmux.Screen();
+  EXPECT_EQ(screen.find("junk"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("press any key"), std::string::npos) << "no pause without a terminal to read from";
+
+  EXPECT_EQ(rows[0], "╔" + Repeat("═", 76) + "╗");
+  for (int r = 1; r <= 3; ++r) {
+    EXPECT_EQ(rows[r].substr(0, 3), "║") << screen;
+    EXPECT_EQ(rows[r].substr(rows[r].size() - 3), "║") << screen;
+  }
+  EXPECT_EQ(rows[1].substr(0, 3 + 1 + 3 * 6), "║ ╦═╗╔═╗");
+  EXPECT_EQ(rows[4], "╚" + Repeat("═", 76) + "╝");
+  EXPECT_EQ(rows[5].substr(0, 10), "Time  Name");
+  EXPECT_EQ(rows[6].substr(0, 15), "10:15 JANE DOE ");
+  EXPECT_EQ(rows[7].substr(0, 16), "11:40 BOB SMITH ");
+  EXPECT_NE(screen.find("2 Calls For 03/02/93"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Compiled for EXAMPLE BBS"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("LATE NIGHT"), std::string::npos);
+
+  // Yellow on blue for the frame; the columns of a caller's row in theirs.
+  for (int r = 1; r <= 5; ++r) EXPECT_TRUE(Coloured(tmux.Cells(r), 1, 78, 93, 44)) << "row " << r;
+  std::vector<ScreenCell> heading = tmux.Cells(6);
+  EXPECT_TRUE(Coloured(heading, 1, 6, 93, 43));
+  EXPECT_TRUE(Coloured(heading, 7, 10, 92, 43));
+  std::vector<ScreenCell> jane = tmux.Cells(7);
+  EXPECT_EQ(Glyphs(jane, 1, 14), "10:15 JANE DOE");
+  EXPECT_TRUE(Coloured(jane, 1, 5, 91, 40));
+  EXPECT_TRUE(Coloured(jane, 6, 14, 97, 40));
+  std::size_t where = rows[6].find("SPRINGFIELD");
+  ASSERT_NE(where, std::string::npos);
+  EXPECT_TRUE(Coloured(jane, static_cast<int>(where) + 1, static_cast<int>(where) + 11, 95, 40));
+  std::size_t speed = rows[6].find("14400");
+  ASSERT_NE(speed, std::string::npos);
+  EXPECT_TRUE(Coloured(jane, static_cast<int>(speed) + 1, static_cast<int>(speed) + 5, 96, 40));
+}
+
+TEST(ViewOnTerminal, PauseWaitsForAKeyAndTakesItsPromptAway) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  TempDir dir;
+  WriteFile(dir.path / "PAUSE.BBS", "@0E@before@PAUSE@after\r\nnext\r\n");
+  Tmux tmux(dir.path, ViewBinary() + " PAUSE.BBS");
+  ASSERT_TRUE(tmux.WaitForText("press any key")) << tmux.Screen();
+  std::vector<std::string> rows = tmux.Rows();
+  EXPECT_EQ(rows[0], "before-- press any key --");
+  EXPECT_EQ(rows[1], "");
+  EXPECT_TRUE(Coloured(tmux.Cells(1), 7, 25, 97, 40)) << "the prompt is readable";
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_TRUE(ReadFile(dir.path / ".rc").empty()) << "still waiting";
+
+  tmux.SendKeys("x");
+  ASSERT_EQ(tmux.WaitForExit(), 0);
+  rows = tmux.Rows();
+  EXPECT_EQ(rows[0], "beforeafter");
+  EXPECT_EQ(rows[1], "next");
+  EXPECT_TRUE(Coloured(tmux.Cells(1), 1, 11, 93, 40));
+  EXPECT_EQ(tmux.Screen().find("press"), std::string::npos) << tmux.Screen();
+}
+
+TEST(ViewOnTerminal, AMissingFileIsReportedAndTheOthersShown) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  TempDir dir;
+  WriteFile(dir.path / "one.txt", "first file\r\n");
+  WriteFile(dir.path / "two.txt", "second file\r\n");
+  Tmux tmux(dir.path, ViewBinary() + " one.txt missing two.txt");
+  ASSERT_EQ(tmux.WaitForExit(), 1);
+  std::vector<std::string> rows = tmux.Rows();
+  EXPECT_EQ(rows[0], "first file");
+  EXPECT_EQ(rows[1], "second file");
+  EXPECT_EQ(rows[2], "dayroll-view: missing: No such file or directory");
+}
+
+TEST(ViewAsText, ASmallFileByteForByte) {
+  TempDir dir;
+  WriteFile(dir.path / "SMALL.BBS", "@CLS@@1E@\xC9\xCD\xBB@00@\r\n@0F@Hello @FIRST@!\r\n@PAUSE@\r\nend");
+  WriteFile(dir.path / "MORE.BBS", "@4E@\x01\r\n");
+  Finished f = RunCommand(dir.path, {ViewBinary(), "SMALL.BBS", "MORE.BBS"});
+  EXPECT_EQ(f.exit_code, 0);
+  EXPECT_EQ(f.err, "");
+  // The second file goes on where the first stopped, as on the board.
+  EXPECT_EQ(f.out,
+            "\x1b[0;93;44m╔═╗\x1b[0m\n"
+            "\x1b[0;97;40mHello @FIRST@!\x1b[0m\n"
+            "\n"
+            "\x1b[0;97;40mend\x1b[0;93;41m☺\x1b[0m\n");
+}
+
+TEST(ViewAsText, AMissingFileIsReportedAndTheOthersShown) {
+  TempDir dir;
+  WriteFile(dir.path / "one.txt", "first file\r\n");
+  WriteFile(dir.path / "two.txt", "second file\r\n");
+  std::filesystem::create_directory(dir.path / "folder");
+  Finished f = RunCommand(dir.path, {ViewBinary(), "one.txt", "missing", "folder", "two.txt"});
+  EXPECT_EQ(f.exit_code, 1);
+  EXPECT_EQ(f.out, "first file\nsecond file\n");
+  EXPECT_EQ(f.err,
+            "dayroll-view: missing: No such file or directory\n"
+            "dayroll-view: folder: Is a directory\n");
+}
+
+TEST(ViewAsText, NoFileIsAUsageError) {
+  TempDir dir;
+  Finished f = RunCommand(dir.path, {ViewBinary()});
+  EXPECT_EQ(f.exit_code, 1);
+  EXPECT_EQ(f.out, "");
+  EXPECT_EQ(f.err.rfind("usage: dayroll-view FILE...", 0), 0u) << f.err;
+}
+
+// Escapes a terminal would obey (a title, a reset, a status report, a
+// colour) around a stretch of pseudo-random bytes longer than the viewer's
+// buffer and every byte value; all but Ctrl-Z, which would end the file
+// early. The last screenful is what a terminal is sent in the end.
+std::string BinaryBytes() {
+  const std::string obeyed = "\x1b]0;title\a\x1b" "c\x1b[6n\x1b[31m";
+  std::string bytes = obeyed;
+  unsigned state = 12345;
+  while (bytes.size() < 150 * 1024) {
+    state = state * 1103515245u + 12345u;
+    char b = static_cast<char>(state >> 16);
+    bytes.push_back(b == '\x1A' ? '\x1B' : b);
+  }
+  for (int b = 0; b < 256; ++b) {
+    if (b != 0x1A) bytes.push_back(static_cast<char>(b));
+  }
+  return bytes + obeyed;
+}
+
+// Text that may hold only the escapes named in `finals` ("\x1b[" params and
+// one of those letters), the line end and `allowed` controls, and is
+// otherwise valid UTF-8 with no C0 or C1 control in it.
+::testing::AssertionResult CleanOutput(const std::string& s, const std::string& finals, const std::string& allowed) {
+  for (std::size_t i = 0; i < s.size();) {
+    unsigned char b = static_cast<unsigned char>(s[i]);
+    if (b == 0x1B) {
+      std::size_t end = i + 2;
+      if (i + 1 >= s.size() || s[i + 1] != '[') return ::testing::AssertionFailure() << "bare ESC at " << i;
+      while (end < s.size() && (std::isdigit(static_cast<unsigned char>(s[end])) || s[end] == ';' || s[end] == '?')) ++end;
+      if (end >= s.size() || finals.find(s[end]) == std::string::npos) {
+        return ::testing::AssertionFailure() << "unexpected escape at " << i << ": " << s.substr(i + 1, end - i);
+      }
+      i = end + 1;
+      continue;
+    }
+    if (b < 0x20 || b == 0x7F) {
+      if (allowed.find(static_cast<char>(b)) == std::string::npos) {
+        return ::testing::AssertionFailure() << "raw control " << int{b} << " at " << i;
+      }
+      ++i;
+      continue;
+    }
+    std::size_t n = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : 0;
+    if (n == 0 || i + n > s.size()) return ::testing::AssertionFailure() << "bad UTF-8 lead at " << i;
+    char32_t cp = n == 1 ? b : n == 2 ? (b & 0x1F) : (b & 0x0F);
+    for (std::size_t k = 1; k < n; ++k) {
+      unsigned char cont = static_cast<unsigned char>(s[i + k]);
+      if ((cont & 0xC0) != 0x80) return ::testing::AssertionFailure() << "bad UTF-8 at " << i;
+      cp = cp << 6 | (cont & 0x3F);
+    }
+    if (cp >= 0x80 && cp < 0xA0) return ::testing::AssertionFailure() << "C1 control at " << i;
+    i += n;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST(ViewAsText, ABinaryFileComesOutAsGlyphs) {
+  TempDir dir;
+  WriteFile(dir.path / "a.out", BinaryBytes());
+  Finished f = RunCommand(dir.path, {ViewBinary(), "a.out"});
+  EXPECT_EQ(f.exit_code, 0) << f.err;
+  EXPECT_EQ(f.err, "");
+  EXPECT_TRUE(CleanOutput(f.out, "m", "\n"));
+  EXPECT_NE(f.out.find("☺☻♥"), std::string::npos) << "control bytes show as their PC glyphs";
+}
+
+// The viewer on a pseudo-terminal of 80 x 25, standard input not a
+// terminal; every byte it sends to the terminal, until it has ended.
+Finished RunOnPty(const std::filesystem::path& dir, const std::vector<std::string>& args) {
+  Finished f;
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+    ADD_FAILURE() << "no pseudo-terminal";
+    return f;
+  }
+  std::string slave_name = ptsname(master);
+  winsize size{};
+  size.ws_col = 80;
+  size.ws_row = 25;
+  ioctl(master, TIOCSWINSZ, &size);
+  // Held open here too, so the output is not lost when the viewer closes it.
+  int slave_keep = open(slave_name.c_str(), O_RDWR | O_NOCTTY);
+  std::vector<std::string> text = args;
+  std::vector<char*> argv;
+  for (std::string& a : text) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    setsid();
+    int slave = open(slave_name.c_str(), O_RDWR);
+    int in = open("/dev/null", O_RDONLY);
+    if (slave < 0 || in < 0 || chdir(dir.c_str()) != 0) _exit(126);
+    dup2(in, 0);
+    dup2(slave, 1);
+    dup2(slave, 2);
+    close(master);
+    close(slave_keep);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  bool ended = false;
+  int status = 0;
+  for (int idle = 0; idle < 400;) {
+    pollfd p{master, POLLIN, 0};
+    if (poll(&p, 1, 50) > 0) {
+      char buf[4096];
+      ssize_t n = read(master, buf, sizeof buf);
+      if (n > 0) {
+        f.out.append(buf, static_cast<std::size_t>(n));
+        continue;
+      }
+    }
+    if (ended) break;  // ended, and nothing more to read
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      ended = true;
+    } else {
+      ++idle;
+    }
+  }
+  if (!ended) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  f.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  close(slave_keep);
+  close(master);
+  return f;
+}
+
+TEST(ViewOnTerminal, ABinaryFileSendsNoRawBytes) {
+  TempDir dir;
+  WriteFile(dir.path / "a.out", BinaryBytes());
+  Finished f = RunOnPty(dir.path, {ViewBinary(), "a.out"});
+  EXPECT_EQ(f.exit_code, 0) << f.out.substr(f.out.size() > 2000 ? f.out.size() - 2000 : 0);
+  // The renderer's own escapes only: cursor moves, colours, cursor and
+  // wrap modes, clearing; a bell in the file is passed on as the board would.
+  EXPECT_TRUE(CleanOutput(f.out, "HmhlJ", "\a"));
+  EXPECT_NE(f.out.find("☺☻♥"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+#include "view_support.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "screen/cp437.h"
+
+namespace view_test {
+
+namespace {
+
+// The PC colour of an ANSI colour number.
+int PcOfAnsi(int ansi) {
+  constexpr int kPcOfAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  return kPcOfAnsi[ansi];
+}
+
+std::size_t Utf8Length(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if ((lead & 0xE0) == 0xC0) return 2;
+  if ((lead & 0xF0) == 0xE0) return 3;
+  return 4;
+}
+
+// A display file in an unnamed temporary file, positioned at its start.
+std::FILE* TempFileWith(std::string_view bytes) {
+  std::FILE* f = std::tmpfile();
+  if (f == nullptr) return nullptr;
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fflush(f);
+  std::rewind(f);
+  return f;
+}
+
+}  // namespace
+
+std::vector<std::vector<TextCell>> ParseAnsiText(std::string_view text) {
+  std::vector<std::vector<TextCell>> lines(1);
+  unsigned char attribute = kStartupAttribute;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    unsigned char b = static_cast<unsigned char>(text[i]);
+    if (b == '\n') {
+      EXPECT_EQ(attribute, kStartupAttribute) << "every line ends in the reader's own colours";
+      lines.emplace_back();
+      ++i;
+      continue;
+    }
+    if (b == 0x1B) {
+      std::size_t m = text.find('m', i);
+      EXPECT_NE(m, std::string_view::npos);
+      if (m == std::string_view::npos) break;
+      std::string params(text.substr(i + 2, m - i - 2));
+      EXPECT_EQ(text.substr(i, 2), "\x1b[");
+      int fg = -1, bg = -1;
+      if (params == "0") {
+        attribute = kStartupAttribute;
+      } else if (std::sscanf(params.c_str(), "0;%d;%d", &fg, &bg) == 2 &&
+                 ((fg >= 30 && fg <= 37) || (fg >= 90 && fg <= 97)) && bg >= 40 && bg <= 47) {
+        int pc_fg = PcOfAnsi(fg % 10) + (fg >= 90 ? 8 : 0);
+        attribute = static_cast<unsigned char>(PcOfAnsi(bg - 40) << 4 | pc_fg);
+      } else {
+        ADD_FAILURE() << "unexpected SGR: " << params;
+      }
+      i = m + 1;
+      continue;
+    }
+    EXPECT_GE(b, 0x20) << "control byte " << int{b} << " in the text";
+    std::size_t n = Utf8Length(b);
+    lines.back().push_back(TextCell{std::string(text.substr(i, n)), attribute});
+    i += n;
+  }
+  EXPECT_TRUE(lines.back().empty()) << "the text ends with a line end";
+  lines.pop_back();
+  return lines;
+}
+
+std::string AsAnsiText(std::string_view bytes, std::size_t buffer_size) {
+  std::FILE* f = TempFileWith(bytes);
+  if (f == nullptr) {
+    ADD_FAILURE() << "tmpfile failed";
+    return {};
+  }
+  AnsiText text;
+  ViewTarget target;
+  target.text = &text;
+  EXPECT_EQ(ShowDisplayFile(target, fileno(f), buffer_size), 0);
+  std::fclose(f);
+  AnsiFinish(text);
+  return text.out;
+}
+
+void ShowOnConsole(Console& c, std::string_view bytes, std::size_t buffer_size) {
+  std::FILE* f = TempFileWith(bytes);
+  if (f == nullptr) {
+    ADD_FAILURE() << "tmpfile failed";
+    return;
+  }
+  ViewTarget target;
+  target.console = &c;
+  EXPECT_EQ(ShowDisplayFile(target, fileno(f), buffer_size), 0);
+  std::fclose(f);
+}
+
+}  // namespace view_test
