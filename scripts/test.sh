@@ -9,6 +9,8 @@ need=()
 command -v faketime >/dev/null || need+=(faketime)
 command -v tmux >/dev/null || need+=(tmux)
 command -v iconv >/dev/null || need+=(libc-bin)
+command -v dpkg-shlibdeps >/dev/null || need+=(dpkg-dev)  # the package's real Depends
+command -v groff >/dev/null || need+=(groff-base)         # the man pages are checked
 if [ ${#need[@]} -gt 0 ]; then
   echo "installing: ${need[*]}"
   if [ "$(id -u)" -eq 0 ]; then SUDO=; else SUDO=sudo; fi
