@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc 2>/dev/null || echo 2)" --target dayroll
+cmake --build build -j "$(nproc 2>/dev/null || echo 2)" --target dayroll dayroll-view
 
 board=example/board
 rm -rf "$board"
@@ -19,8 +19,7 @@ sed -e "s#{TODAY}#$today#g" -e "s#{YESTERDAY}#$yesterday#g" -e 's/$/\r/' \
 
 status=0
 (cd "$board" && ../../build/dayroll BULLETIN.BBS) || status=$?
-echo
-echo "dayroll exited with $status; $board/BULLETIN.BBS as the board stores it (CP437, shown as UTF-8):"
-echo
-iconv -f CP437 -t UTF-8 "$board/BULLETIN.BBS" | tr -d '\r'
+echo "dayroll exited with $status and wrote $board/BULLETIN.BBS; here it is as a caller sees it:"
+[ -t 1 ] && sleep 2
+build/src/view/dayroll-view "$board/BULLETIN.BBS"
 exit "$status"
