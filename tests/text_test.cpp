@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 #include "text/clock.h"
@@ -45,6 +46,7 @@ TEST(CopyText, IndexAndCountEdges) {
   } cases[] = {
       {"abcdef", 0, 3, "abc"},   {"abcdef", -4, 2, "ab"}, {"abc", 4, 1, ""},  {"abc", 2, -6, ""},
       {"abc", 2, 99, "bc"},      {"abc", 3, 1, "c"},      {"", 1, 5, ""},     {"abc", 1, 0, ""},
+      {"abc", INT_MIN, INT_MAX, "abc"}, {"abc", INT_MAX, 1, ""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(S(CopyText(c.text, c.index, c.count)), c.expected) << c.text << " " << c.index << " " << c.count;
@@ -63,6 +65,9 @@ TEST(DeleteText, IndexAndCountEdges) {
       {"abcdef", 2, 0, "abcdef"},
       {"abcdef", 2, 2, "adef"},
       {"abcdef", 0, 1, "abcdef"},  // start -1 reduces the count to 0
+      {"abcdef", INT_MIN, INT_MAX, "abcdef"},
+      {"abcdef", -20, INT_MIN, "abcdef"},
+      {"abcdef", 2, INT_MAX, "a"},
   };
   for (const Case& c : cases) {
     Text255 t = MakeText<255>(c.text);
@@ -101,6 +106,7 @@ TEST(CenterText, PadsWithTheOddSpaceOnTheRight) {
   EXPECT_EQ(S(CenterText("abcd", 4)), "abcd");
   EXPECT_EQ(S(CenterText("", 3)), "   ");
   EXPECT_EQ(S(CenterText("@0F@ab", 10)), "  @0F@ab  ");  // codes count as characters
+  EXPECT_EQ(S(CenterText("abc", INT_MAX)), Spaces(255)) << "cut to the capacity, and at once";
 }
 
 TEST(FitText, CutsToWidthAndPadsToWidthPlusOne) {
@@ -118,6 +124,8 @@ TEST(FitText, CutsToWidthAndPadsToWidthPlusOne) {
       {"", 0, " "},
       {"", -1, ""},
       {"abc", -1, "abc"},
+      {"abc", INT_MAX, "abc" + Spaces(77)},
+      {"abc", INT_MIN, "abc"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(S(FitText(c.text, c.width)), c.expected) << "'" << c.text << "' to " << c.width;

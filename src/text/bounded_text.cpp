@@ -10,25 +10,26 @@ int FindText(std::string_view needle, std::string_view text) {
   return static_cast<int>(at) + 1;
 }
 
+// Index and count arithmetic is done wide: any int is a valid argument.
 Text255 CopyText(std::string_view text, int index, int count) {
-  int start = index - 1;
-  if (start < 0) start = 0;
-  int remaining = static_cast<int>(text.size()) - start;
+  long long start = std::max(0LL, static_cast<long long>(index) - 1);
+  long long remaining = static_cast<long long>(text.size()) - start;
   Text255 result;
   if (remaining <= 0 || count <= 0) return result;
   AssignText(result, text.substr(static_cast<std::size_t>(start),
-                                 static_cast<std::size_t>(std::min(count, remaining))));
+                                 static_cast<std::size_t>(std::min<long long>(count, remaining))));
   return result;
 }
 
 void DeleteSpan(char* bytes, int& length, int index, int count) {
-  int start = index - 1;
+  long long start = static_cast<long long>(index) - 1;
+  long long wanted = count;
   if (start < 0) {
-    count += start;
+    wanted += start;
     start = 0;
   }
-  if (start >= length || count <= 0) return;
-  int removed = std::min(count, length - start);
+  if (start >= length || wanted <= 0) return;
+  int removed = static_cast<int>(std::min<long long>(wanted, length - start));
   std::memmove(bytes + start, bytes + start + removed, static_cast<std::size_t>(length - start - removed));
   length -= removed;
 }
@@ -59,9 +60,10 @@ Text255 CenterText(std::string_view text, int width) {
   }
   int spare = width - length;
   int left = spare / 2;
-  for (int i = 0; i < left; ++i) AppendText(result, " ");
+  // Padding past the result's capacity would only be cut off again.
+  for (int i = 0; i < left && result.length < Text255::kCapacity; ++i) AppendText(result, " ");
   AppendText(result, text);
-  for (int i = 0; i < spare - left; ++i) AppendText(result, " ");
+  for (int i = 0; i < spare - left && result.length < Text255::kCapacity; ++i) AppendText(result, " ");
   return result;
 }
 
@@ -70,8 +72,8 @@ Text255 FitText(std::string_view text, int width) {
   if (width > 0 && work.length > width) {
     work.length = width;
   } else if (work.length <= width) {
-    int pad = width - work.length + 1;
-    for (int i = 0; i < pad && work.length < Text80::kCapacity; ++i) AppendText(work, " ");
+    long long pad = static_cast<long long>(width) - work.length + 1;
+    for (long long i = 0; i < pad && work.length < Text80::kCapacity; ++i) AppendText(work, " ");
   }
   return MakeText<255>(work.View());
 }
