@@ -3,11 +3,14 @@
 // same console as reading the log line by line, for the full buffer and for
 // small ones whose refills fall inside lines, dates and CR LF pairs.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -24,8 +27,9 @@ struct Paths {
   std::string dir, log, reference, fast;
 };
 
-void RemoveScratch();
-
+// The scratch directory's name is made once; the directory itself lives only
+// while an input runs, since libFuzzer ends without running exit handlers
+// and would leave it behind. After a finding it stays, with the files.
 const Paths& ScratchPaths() {
   static Paths paths = [] {
     const char* tmp = std::getenv("TMPDIR");
@@ -34,19 +38,24 @@ const Paths& ScratchPaths() {
       std::perror("mkdtemp");
       std::abort();
     }
-    Paths p{templ, templ + "/ACTIVITY.LOG", templ + "/REF.BBS", templ + "/FAST.BBS"};
-    std::atexit(RemoveScratch);
-    return p;
+    FUZZ_REQUIRE(rmdir(templ.c_str()) == 0);
+    return Paths{templ, templ + "/ACTIVITY.LOG", templ + "/REF.BBS", templ + "/FAST.BBS"};
   }();
   return paths;
 }
 
-void RemoveScratch() {
-  const Paths& p = ScratchPaths();
+void MakeScratch(const Paths& p) {
+  if (mkdir(p.dir.c_str(), 0700) != 0) {
+    std::perror(p.dir.c_str());
+    std::abort();
+  }
+}
+
+void RemoveScratch(const Paths& p) {
   unlink(p.log.c_str());
   unlink(p.reference.c_str());
   unlink(p.fast.c_str());
-  rmdir(p.dir.c_str());
+  FUZZ_REQUIRE(rmdir(p.dir.c_str()) == 0);
 }
 
 void WriteLog(const std::string& path, std::string_view bytes) {
@@ -116,18 +125,14 @@ void CheckBulletinShape(std::string_view bulletin) {
 }
 
 bool SameScreen(const Console& a, const Console& b) {
-  for (int r = 0; r < kScreenRows; ++r) {
-    for (int c = 0; c < kScreenColumns; ++c) {
-      if (!(a.cells[r][c] == b.cells[r][c])) return false;
-    }
-  }
-  return a.x == b.x && a.y == b.y;
+  return std::memcmp(a.cells, b.cells, sizeof a.cells) == 0 && a.x == b.x && a.y == b.y;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const Paths& paths = ScratchPaths();
+  MakeScratch(paths);
   std::string_view log(reinterpret_cast<const char*>(data), size);
   WriteLog(paths.log, log);
 
@@ -157,7 +162,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool same_bulletin = got == expected;
     bool same_screen = SameScreen(console, reference_console);
     if (!same_bulletin || !same_screen) {
-      std::fprintf(stderr, "\nscan with a %zu-byte buffer differs from line-by-line reading\n", capacity);
+      std::fprintf(stderr, "\nscan with a %zu-byte buffer differs from line-by-line reading (files in %s)\n",
+                   capacity, paths.dir.c_str());
       PrintEscaped("log", log);
       PrintEscaped("line by line", std::string_view(expected).substr(BulletinHeader().size()));
       PrintEscaped("scan", std::string_view(got).substr(std::min(got.size(), BulletinHeader().size())));
@@ -173,5 +179,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_REQUIRE(same_bulletin);
     FUZZ_REQUIRE(same_screen);
   }
+  RemoveScratch(paths);
   return 0;
 }
