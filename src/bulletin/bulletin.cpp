@@ -123,6 +123,7 @@ void CountBulletinLines(RunState& run) {
   TextColour(c, kWhite);
   WriteText(c, std::to_string(run.line_count - kHeaderLines));
   LineBreak(c);
+  FlushConsole(c);  // shown before the footer clears it
 }
 
 void WriteBulletinFooter(RunState& run) {
@@ -135,6 +136,7 @@ void WriteBulletinFooter(RunState& run) {
   AssignText(run.scratch, "Writing  ");
   AppendText(run.scratch, run.bulletin_path);
   WriteText(c, CenterText(run.scratch.View(), 45).View());
+  FlushConsole(c);
   long long rows = run.line_count - kHeaderLines;
   std::string footer = BulletinFooter(rows, TodayText(run.clock).View(), run.config.BoardName.View());
   AppendToBulletin(run, fd, footer);

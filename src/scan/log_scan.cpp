@@ -49,6 +49,7 @@ void WaitForLog(RunState& run) {
     pollfd fds[2] = {{run.log.fd, POLLIN, 0}, {BreakWakeFd(), POLLIN, 0}};
     int ready = poll(fds, fds[1].fd >= 0 ? 2 : 1, -1);
     if (ready < 0 && errno != EINTR) return;  // the read will report it
+    if (ready < 0) FlushConsole(*run.console);  // a resize, say: draw it now
     if (ready > 0 && (fds[1].revents & POLLIN)) {
       char drain[64];
       while (read(fds[1].fd, drain, sizeof drain) > 0) {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "screen/ansi.h"
 #include "screen/console.h"
 #include "screen/cp437.h"
 
@@ -22,6 +23,10 @@ termios g_saved_termios{};
 volatile std::sig_atomic_t g_termios_saved = 0;
 volatile std::sig_atomic_t g_terminal_active = 0;
 volatile std::sig_atomic_t g_resized = 0;
+// Where the cursor goes when the run ends with the status screen up (its
+// progress window set): the first column of the last row shown, so the
+// shell's prompt lands below the screen and not on its frame. 0: stay.
+volatile std::sig_atomic_t g_park_row = 0;
 
 // Colours reset, cursor shown, line wrap back on.
 constexpr char kRestore[] = "\x1b[0m\x1b[?25h\x1b[?7h";
@@ -71,26 +76,33 @@ void AppendMove(std::string& out, int column, int row) {
   out.push_back('H');
 }
 
-void AppendAttribute(std::string& out, unsigned char attribute) {
-  int fg = attribute & 0x0F;
-  int bg = (attribute >> 4) & 0x07;
-  out += "\x1b[0;";
-  AppendNumber(out, (fg < 8 ? 30 : 90) + kAnsiOfPc[fg & 7]);
-  out.push_back(';');
-  AppendNumber(out, 40 + kAnsiOfPc[bg]);
-  out.push_back('m');
-}
 
-// Async-signal-safe: constant bytes and tcsetattr only.
+// Async-signal-safe: a local buffer, write and tcsetattr only.
 void RestoreTerminalNow() {
   if (!g_terminal_active) return;
   g_terminal_active = 0;
-  ssize_t ignored = write(STDOUT_FILENO, kRestore, sizeof kRestore - 1);
+  char out[32 + sizeof kRestore];
+  std::size_t len = 0;
+  if (int row = g_park_row; row > 0) {
+    char digits[8];
+    int n = 0;
+    for (; row > 0 && n < 8; row /= 10) digits[n++] = static_cast<char>('0' + row % 10);
+    out[len++] = '\x1b';
+    out[len++] = '[';
+    while (n > 0) out[len++] = digits[--n];
+    for (char ch : {';', '1', 'H'}) out[len++] = ch;
+  }
+  std::memcpy(out + len, kRestore, sizeof kRestore - 1);
+  len += sizeof kRestore - 1;
+  ssize_t ignored = write(STDOUT_FILENO, out, len);
   (void)ignored;
   if (g_termios_saved) tcsetattr(STDOUT_FILENO, TCSANOW, &g_saved_termios);
 }
 
-void OnBreak(int) { g_console_break = 1; }
+void OnBreak(int) {
+  g_console_break = 1;
+  WakeOnBreak();
+}
 void OnResize(int) { g_resized = 1; }
 
 void OnFatalSignal(int sig) {
@@ -117,20 +129,27 @@ void FinishConsole() {
     LineBreak(c);
     c.decoration = was;
   }
-  FlushConsole(c);
-  if (c.output == ConsoleOutput::kTerminal && g_terminal_active && !c.terminal.broken) {
-    std::string tail;
-    // Left inside the status screen's progress window, the shell's prompt
-    // would land on the frame; row 25 is blank there.
-    if (c.right - c.left + 1 != kScreenColumns || c.bottom - c.top + 1 != kScreenRows) {
-      AppendMove(tail, 1, c.terminal.rows < kScreenRows ? c.terminal.rows : kScreenRows);
-    }
-    WriteAll(c.terminal.fd, tail.data(), tail.size());
-  }
+  FlushConsole(c);  // also leaves g_park_row right for the window in use
   RestoreTerminalNow();
 }
 
 }  // namespace
+
+void AppendAnsiSgr(std::string& out, unsigned char attribute) {
+  int fg = attribute & 0x0F;
+  int bg = (attribute >> 4) & 0x07;
+  out += "\x1b[0;";
+  AppendNumber(out, (fg < 8 ? 30 : 90) + kAnsiOfPc[fg & 7]);
+  out.push_back(';');
+  AppendNumber(out, 40 + kAnsiOfPc[bg]);
+  out.push_back('m');
+}
+
+std::string AnsiSgr(unsigned char attribute) {
+  std::string sgr;
+  AppendAnsiSgr(sgr, attribute);
+  return sgr;
+}
 
 void RenderTerminal(Console& c) {
   TerminalView& t = c.terminal;
@@ -142,6 +161,10 @@ void RenderTerminal(Console& c) {
   }
   int rows = t.rows < kScreenRows ? t.rows : kScreenRows;
   int columns = t.columns < kScreenColumns ? t.columns : kScreenColumns;
+  // Left inside the status screen's progress window, the shell's prompt
+  // would land on the frame; the last row is blank there.
+  bool full_window = c.right - c.left + 1 == kScreenColumns && c.bottom - c.top + 1 == kScreenRows;
+  g_park_row = full_window ? 0 : rows;
   int cx = CursorColumn(c), cy = CursorRow(c);
   bool want_cursor = c.cursor_visible && cx <= columns && cy <= rows;
   if (!c.dirty && t.known && want_cursor == t.cursor_shown &&
@@ -149,9 +172,18 @@ void RenderTerminal(Console& c) {
     return;
   }
 
-  static std::string out;
-  out.clear();
+  // A local, not a static: a static's destructor would run among the exit
+  // hooks, before FinishConsole's last render.
+  std::string out;
   if (t.cursor_shown || !t.known) out += "\x1b[?25l";  // no cursor flicker while drawing
+  if (!t.known) {
+    // Whatever the terminal showed before, or its own rewrapping after a
+    // resize left, must not stay beside the console on a larger terminal;
+    // the cursor may have been moved too.
+    out += "\x1b[0m\x1b[2J";
+    t.sent_attribute = -1;
+    t.shown_x = t.shown_y = -1;
+  }
   for (int y = 1; y <= rows; ++y) {
     const Cell* want = c.cells[y - 1];
     Cell* have = t.shown[y - 1];
@@ -160,7 +192,7 @@ void RenderTerminal(Console& c) {
       if (t.known && want[x - 1] == have[x - 1]) continue;
       if (x != t.shown_x || y != t.shown_y) AppendMove(out, x, y);
       if (want[x - 1].attribute != t.sent_attribute) {
-        AppendAttribute(out, want[x - 1].attribute);
+        AppendAnsiSgr(out, want[x - 1].attribute);
         t.sent_attribute = want[x - 1].attribute;
       }
       out.append(Cp437Utf8(want[x - 1].glyph));
@@ -196,6 +228,7 @@ void WritePlainPending(Console& c) {
 Console& StartConsole() {
   Console& c = g_console;
   signal(SIGPIPE, SIG_IGN);
+  OpenBreakWake();
   Install(SIGINT, OnBreak);
   if (isatty(STDOUT_FILENO)) {
     c.output = ConsoleOutput::kTerminal;

@@ -2,12 +2,10 @@
 
 #include <algorithm>
 
+#include "screen/ansi.h"
 #include "screen/cp437.h"
 
 namespace {
-
-// PC colour order is blue-green-red; ANSI's is red-green-blue.
-constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // The console's startup colours stand for the reader's own: no code.
 constexpr std::string_view kReset = "\x1b[0m";
@@ -35,12 +33,6 @@ void EmitRow(AnsiText& t) {
 
 }  // namespace
 
-std::string AnsiSgr(unsigned char attribute) {
-  int fg = attribute & 0x0F;
-  int bg = (attribute >> 4) & 0x07;
-  return "\x1b[0;" + std::to_string((fg < 8 ? 30 : 90) + kAnsiOfPc[fg & 7]) + ";" +
-         std::to_string(40 + kAnsiOfPc[bg]) + "m";
-}
 
 void AnsiWriteGlyphs(AnsiText& t, std::string_view cp437) {
   for (char ch : cp437) {

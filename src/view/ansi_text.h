@@ -18,9 +18,6 @@ struct AnsiText {
   std::string out;             // finished lines not yet written out
 };
 
-// The SGR sequence for a PC attribute, the same mapping as the terminal's.
-std::string AnsiSgr(unsigned char attribute);
-
 // Glyphs only: no byte of `cp437` is taken as a control.
 void AnsiWriteGlyphs(AnsiText& t, std::string_view cp437);
 // Bell, backspace, LF and CR as the console takes them; a bell is dropped,

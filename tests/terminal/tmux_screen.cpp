@@ -1,0 +1,310 @@
+#include "terminal/tmux_screen.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+
+namespace term {
+
+namespace {
+
+struct SgrState {
+  int fg = kDefaultColour;
+  int bg = kDefaultColour;
+  bool bold = false;
+};
+
+std::vector<int> SgrParameters(std::string_view text) {
+  std::vector<int> params;
+  int value = 0;
+  bool any = false;
+  for (char ch : text) {
+    if (ch >= '0' && ch <= '9') {
+      value = value * 10 + (ch - '0');
+      any = true;
+    } else if (ch == ';' || ch == ':') {
+      params.push_back(any ? value : 0);
+      value = 0;
+      any = false;
+    }
+  }
+  params.push_back(any ? value : 0);
+  return params;
+}
+
+// 38;5;n / 38;2;r;g;b and their 48 forms; `i` is at the 38 or 48.
+int ExtendedColour(const std::vector<int>& p, std::size_t& i) {
+  if (i + 2 < p.size() && p[i + 1] == 5) {
+    i += 2;
+    return p[i] < 16 ? p[i] : kOtherColour;
+  }
+  if (i + 4 < p.size() && p[i + 1] == 2) {
+    i += 4;
+    return kOtherColour;
+  }
+  i = p.size();
+  return kOtherColour;
+}
+
+void ApplySgr(SgrState& s, const std::vector<int>& p) {
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    int n = p[i];
+    if (n == 0) {
+      s = SgrState{};
+    } else if (n == 1) {
+      s.bold = true;
+    } else if (n == 22) {
+      s.bold = false;
+    } else if (n >= 30 && n <= 37) {
+      s.fg = n - 30;
+    } else if (n == 38) {
+      s.fg = ExtendedColour(p, i);
+    } else if (n == 39) {
+      s.fg = kDefaultColour;
+    } else if (n >= 40 && n <= 47) {
+      s.bg = n - 40;
+    } else if (n == 48) {
+      s.bg = ExtendedColour(p, i);
+    } else if (n == 49) {
+      s.bg = kDefaultColour;
+    } else if (n >= 90 && n <= 97) {
+      s.fg = n - 90 + 8;
+    } else if (n >= 100 && n <= 107) {
+      s.bg = n - 100 + 8;
+    }
+  }
+}
+
+std::size_t Utf8Length(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if ((lead & 0xE0) == 0xC0) return 2;
+  if ((lead & 0xF0) == 0xE0) return 3;
+  if ((lead & 0xF8) == 0xF0) return 4;
+  return 1;
+}
+
+const ScreenCell kOutside{};
+
+}  // namespace
+
+Screen ParseCapture(std::string_view capture, int columns, int rows) {
+  Screen s;
+  s.columns = columns;
+  s.rows = rows;
+  s.cells.assign(static_cast<std::size_t>(columns * rows), ScreenCell{});
+  SgrState sgr;
+  int row = 0, column = 0;
+  std::size_t i = 0;
+  while (i < capture.size() && row < rows) {
+    unsigned char ch = static_cast<unsigned char>(capture[i]);
+    if (ch == '\n') {
+      ++row;
+      column = 0;
+      ++i;
+    } else if (ch == 0x1B && i + 1 < capture.size() && capture[i + 1] == '[') {
+      std::size_t end = i + 2;
+      while (end < capture.size() && !(capture[end] >= 0x40 && capture[end] <= 0x7E)) ++end;
+      if (end < capture.size() && capture[end] == 'm') ApplySgr(sgr, SgrParameters(capture.substr(i + 2, end - i - 2)));
+      i = end + 1;
+    } else if (ch == 0x1B && i + 1 < capture.size() && capture[i + 1] == ']') {
+      // A string (hyperlink and the like) up to BEL or ST.
+      std::size_t end = i + 2;
+      while (end < capture.size() && capture[end] != '\a' &&
+             !(capture[end] == 0x1B && end + 1 < capture.size() && capture[end + 1] == '\\')) {
+        ++end;
+      }
+      i = end + (end < capture.size() && capture[end] == '\a' ? 1 : 2);
+    } else if (ch == 0x1B) {
+      i += 2;
+    } else {
+      std::size_t len = Utf8Length(ch);
+      if (column < columns) {
+        ScreenCell& cell = s.cells[static_cast<std::size_t>(row * columns + column)];
+        cell.glyph = std::string(capture.substr(i, len));
+        cell.fg = sgr.bold && sgr.fg >= 0 && sgr.fg < 8 ? sgr.fg + 8 : sgr.fg;
+        cell.bg = sgr.bg;
+        cell.written = true;
+      }
+      ++column;
+      i += len;
+    }
+  }
+  return s;
+}
+
+const ScreenCell& CellAt(const Screen& s, int column, int row) {
+  if (column < 1 || row < 1 || column > s.columns || row > s.rows) return kOutside;
+  return s.cells[static_cast<std::size_t>((row - 1) * s.columns + column - 1)];
+}
+
+std::string RowText(const Screen& s, int row, int from, int to) {
+  std::string text;
+  for (int x = from; x <= to; ++x) text += CellAt(s, x, row).glyph;
+  return text;
+}
+
+std::string RowText(const Screen& s, int row) { return RowText(s, row, 1, s.columns); }
+
+std::string Dump(const Screen& s) {
+  std::string text;
+  for (int y = 1; y <= s.rows; ++y) {
+    text += (y < 10 ? " " : "") + std::to_string(y) + "|" + RowText(s, y) + "|\n";
+  }
+  return text;
+}
+
+CommandResult RunCommand(const std::vector<std::string>& argv) {
+  int out[2], err[2];
+  if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  std::vector<char*> args;
+  std::vector<std::string> copy = argv;
+  for (std::string& a : copy) args.push_back(a.data());
+  args.push_back(nullptr);
+  pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    int null = open("/dev/null", O_RDONLY);
+    if (null >= 0) dup2(null, 0);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  close(out[1]);
+  close(err[1]);
+  CommandResult result;
+  pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+  int open_fds = 2;
+  while (open_fds > 0) {
+    if (poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    for (pollfd& p : fds) {
+      if (p.fd < 0 || p.revents == 0) continue;
+      char buf[8192];
+      ssize_t n = read(p.fd, buf, sizeof buf);
+      if (n > 0) {
+        (p.fd == out[0] ? result.out : result.err).append(buf, static_cast<std::size_t>(n));
+      } else if (n == 0 || errno != EINTR) {
+        close(p.fd);
+        p.fd = -1;
+        --open_fds;
+      }
+    }
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return result;
+}
+
+TmuxPane::TmuxPane(std::filesystem::path socket_path) : socket(std::move(socket_path)) {}
+
+TmuxPane::~TmuxPane() {
+  if (started) Tmux(*this, {"kill-server"});
+}
+
+CommandResult Tmux(const TmuxPane& pane, const std::vector<std::string>& args) {
+  std::vector<std::string> argv = {"tmux", "-S", pane.socket.string(), "-f", "/dev/null"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return RunCommand(argv);
+}
+
+void StartPane(TmuxPane& pane, const std::filesystem::path& directory, int columns, int rows,
+               const std::vector<std::string>& argv) {
+  // Run from inside another tmux, the server must still be a new one.
+  unsetenv("TMUX");
+  std::vector<std::string> args = {"new-session", "-d", "-s", "dr", "-x", std::to_string(columns),
+                                   "-y", std::to_string(rows), "-c", directory.string(), "--"};
+  args.insert(args.end(), argv.begin(), argv.end());
+  pane.started = true;  // a server may exist even if the command reports failure
+  pane.columns = columns;
+  pane.rows = rows;
+  CommandResult r = Tmux(pane, args);
+  if (r.status != 0) throw std::runtime_error("tmux new-session failed: " + r.err);
+}
+
+Screen Capture(const TmuxPane& pane) {
+  CommandResult r = Tmux(pane, {"capture-pane", "-p", "-e", "-N", "-t", "dr"});
+  if (r.status != 0) throw std::runtime_error("tmux capture-pane failed: " + r.err);
+  return ParseCapture(r.out, pane.columns, pane.rows);
+}
+
+std::string Display(const TmuxPane& pane, const std::string& format) {
+  CommandResult r = Tmux(pane, {"display-message", "-p", "-t", "dr", format});
+  if (r.status != 0) throw std::runtime_error("tmux display-message failed: " + r.err);
+  while (!r.out.empty() && r.out.back() == '\n') r.out.pop_back();
+  return r.out;
+}
+
+void Resize(TmuxPane& pane, int columns, int rows) {
+  CommandResult r =
+      Tmux(pane, {"resize-window", "-t", "dr", "-x", std::to_string(columns), "-y", std::to_string(rows)});
+  if (r.status != 0) throw std::runtime_error("tmux resize-window failed: " + r.err);
+  pane.columns = columns;
+  pane.rows = rows;
+  // tmux tells the pane's terminal (and so the program, by SIGWINCH) a
+  // little after it has resized its own screen.
+  std::string tty = Display(pane, "#{pane_tty}");
+  bool told = WaitUntil([&] {
+    int fd = open(tty.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    winsize ws{};
+    bool same = ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col == columns && ws.ws_row == rows;
+    close(fd);
+    return same;
+  });
+  if (!told) throw std::runtime_error("the pane's terminal never took the new size");
+}
+
+bool WaitUntil(const std::function<bool()>& ready, std::chrono::milliseconds limit) {
+  auto give_up = Clock::now() + limit;
+  for (;;) {
+    if (ready()) return true;
+    if (Clock::now() > give_up) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+Screen WaitForScreen(const TmuxPane& pane, const std::function<bool(const Screen&)>& ready, bool& ok,
+                     std::chrono::milliseconds limit) {
+  Screen last;
+  ok = WaitUntil(
+      [&] {
+        last = Capture(pane);
+        return ready(last);
+      },
+      limit);
+  return last;
+}
+
+pid_t ChildOf(pid_t parent) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::string name = entry.path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // pid (comm) state ppid ...; comm may hold spaces and parentheses.
+    std::size_t close = text.rfind(')');
+    if (close == std::string::npos || close + 4 > text.size()) continue;
+    char state = 0;
+    long ppid = -1;
+    if (std::sscanf(text.c_str() + close + 1, " %c %ld", &state, &ppid) == 2 && ppid == parent) {
+      return static_cast<pid_t>(std::stol(name));
+    }
+  }
+  return -1;
+}
+
+}  // namespace term
