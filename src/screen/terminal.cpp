@@ -13,6 +13,7 @@
 #include "screen/ansi.h"
 #include "screen/console.h"
 #include "screen/cp437.h"
+#include "text/text_file.h"
 
 namespace {
 
@@ -33,19 +34,6 @@ constexpr char kRestore[] = "\x1b[0m\x1b[?25h\x1b[?7h";
 
 // PC colour order is blue-green-red; ANSI's is red-green-blue.
 constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-bool WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t n = write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
 
 void QuerySize(TerminalView& t) {
   winsize ws{};
@@ -214,12 +202,12 @@ void RenderTerminal(Console& c) {
   t.cursor_shown = want_cursor;
   t.known = true;
   c.dirty = false;
-  if (!WriteAll(t.fd, out.data(), out.size())) t.broken = true;
+  if (!WriteAllBytes(t.fd, out)) t.broken = true;
 }
 
 void WritePlainPending(Console& c) {
   PlainView& p = c.plain;
-  if (!p.broken && !p.pending.empty() && !WriteAll(p.fd, p.pending.data(), p.pending.size())) {
+  if (!p.broken && !p.pending.empty() && !WriteAllBytes(p.fd, p.pending)) {
     p.broken = true;  // console output is not the product: the run goes on
   }
   p.pending.clear();
@@ -242,7 +230,7 @@ Console& StartConsole() {
       tcsetattr(STDOUT_FILENO, TCSANOW, &quiet);
     }
     g_terminal_active = 1;
-    WriteAll(STDOUT_FILENO, "\x1b[?7l", 5);  // no autowrap: the last column never scrolls
+    WriteAllBytes(STDOUT_FILENO, "\x1b[?7l");  // no autowrap: the last column never scrolls
     Install(SIGWINCH, OnResize);
     Install(SIGTERM, OnFatalSignal);
     Install(SIGHUP, OnFatalSignal);
