@@ -1,5 +1,7 @@
 #include "app/exits.h"
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -41,7 +43,7 @@ void FatalFileError(RunState& run, const char* doing, const std::string& path, i
   message += std::strerror(error);
   // The "Writing" line has no line break of its own; the message must not
   // run on from it.
-  if (run.console->x != 1) LineBreak(*run.console);
+  EndMessage(*run.console);
   // The scratch line may hold the "Writing" text by now; the credit is fixed.
   Fatal(run, message, kCreditLine);
 }
@@ -49,6 +51,14 @@ void FatalFileError(RunState& run, const char* doing, const std::string& path, i
 int OpenInput(RunState& run, const char* path) {
   for (;;) {
     int fd = OpenForReading(path);
+    if (fd >= 0 || errno != EINTR) return fd;
+    PollBreak(*run.console);
+  }
+}
+
+int OpenOutput(RunState& run, const char* path, int flags) {
+  for (;;) {
+    int fd = open(path, flags | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EINTR) return fd;
     PollBreak(*run.console);
   }

@@ -14,6 +14,8 @@ extern const char kCreditLine[];
 
 // Opens an input file for reading; a break while the open waits is taken.
 int OpenInput(RunState& run, const char* path);
+// open(2) for writing with `flags` (mode 0666 when creating), likewise.
+int OpenOutput(RunState& run, const char* path, int flags);
 
 // Registers the report with the process's exit hook.
 void ArmExitReport(RunState& run);

@@ -15,10 +15,7 @@ namespace {
 // Creates or empties calls.dat. A failure is not fatal here: it is carried
 // to the opening of dayroll.cfg.
 void CreateCallsDat(RunState& run) {
-  int fd;
-  do {
-    fd = open("calls.dat", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
+  int fd = OpenOutput(run, "calls.dat", O_WRONLY | O_CREAT | O_TRUNC);
   if (fd < 0) {
     run.calls_dat_failed = true;
     ExitReport(run, 0);

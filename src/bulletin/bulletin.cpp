@@ -38,26 +38,6 @@ void AppendFramedRule(std::string& out, std::string_view left, std::string_view 
   Line(out, {"@1E@", left, Rule(76), right, "@00@"});
 }
 
-int OpenForAppend(const std::string& path) {
-  int fd;
-  do {
-    fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
-}
-
-// Appends `bytes` with one opening; every failure ends the run, since a
-// bulletin cut short must never be reported as done.
-void AppendToBulletin(RunState& run, int fd, std::string_view bytes) {
-  if (fd < 0) FatalFileError(run, "write", run.bulletin_path, errno);
-  if (!WriteAllBytes(fd, bytes)) {
-    int error = errno;
-    close(fd);
-    FatalFileError(run, "write", run.bulletin_path, error);
-  }
-  if (!CloseFile(fd)) FatalFileError(run, "write", run.bulletin_path, errno);
-}
-
 }  // namespace
 
 std::string BulletinHeader() {
@@ -94,14 +74,25 @@ std::string BulletinFooter(long long rows, std::string_view today, std::string_v
   return out;
 }
 
+void AppendToBulletin(RunState& run, std::string_view bytes, MissingBulletin missing) {
+  int fd = OpenOutput(run, run.bulletin_path.c_str(), O_WRONLY | O_APPEND);
+  if (fd < 0) {
+    if (missing == MissingBulletin::kNotFound) FatalNotFound(run);
+    FatalFileError(run, "write", run.bulletin_path, errno);
+  }
+  if (!WriteAllBytes(fd, bytes)) {
+    int error = errno;
+    close(fd);
+    FatalFileError(run, "write", run.bulletin_path, error);
+  }
+  if (!CloseFile(fd)) FatalFileError(run, "write", run.bulletin_path, errno);
+}
+
 void WriteBulletinHeader(RunState& run) {
-  int fd;
-  do {
-    fd = open(run.bulletin_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
+  int fd = OpenOutput(run, run.bulletin_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
   if (fd < 0) UsageExit(run);
   if (!CloseFile(fd)) FatalFileError(run, "write", run.bulletin_path, errno);
-  AppendToBulletin(run, OpenForAppend(run.bulletin_path), BulletinHeader());
+  AppendToBulletin(run, BulletinHeader(), MissingBulletin::kFileError);
 }
 
 void CountBulletinLines(RunState& run) {
@@ -132,12 +123,11 @@ void WriteBulletinFooter(RunState& run) {
   TextColour(c, kWhite);
   if (run.count_fd >= 0) close(run.count_fd);
   run.count_fd = -1;
-  int fd = OpenForAppend(run.bulletin_path);
   AssignText(run.scratch, "Writing  ");
   AppendText(run.scratch, run.bulletin_path);
   WriteText(c, CenterText(run.scratch.View(), 45).View());
   FlushConsole(c);
   long long rows = run.line_count - kHeaderLines;
   std::string footer = BulletinFooter(rows, TodayText(run.clock).View(), run.config.BoardName.View());
-  AppendToBulletin(run, fd, footer);
+  AppendToBulletin(run, footer, MissingBulletin::kFileError);
 }

@@ -18,6 +18,14 @@ std::string BulletinHeader();
 // line for `board_name` and the pause code.
 std::string BulletinFooter(long long rows, std::string_view today, std::string_view board_name);
 
+// What ends the run when the bulletin is not there to append to.
+enum class MissingBulletin { kNotFound, kFileError };
+
+// Appends `bytes` to the bulletin with an opening of its own, never
+// creating it. Every failure ends the run: a bulletin cut short must never
+// be reported as done.
+void AppendToBulletin(RunState& run, std::string_view bytes, MissingBulletin missing);
+
 // Creates or empties the bulletin and writes the header.
 void WriteBulletinHeader(RunState& run);
 // Counts the bulletin's lines and shows the number of calls.

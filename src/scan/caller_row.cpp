@@ -1,11 +1,6 @@
 #include "scan/caller_row.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-
-#include "app/exits.h"
+#include "bulletin/bulletin.h"
 
 namespace {
 
@@ -50,18 +45,7 @@ Text255 CallerRow(std::string_view line) {
 }
 
 void AppendCallerLine(RunState& run, std::string_view line) {
-  int fd;
-  do {
-    // Appending never creates: a bulletin that vanished is not made anew.
-    fd = open(run.bulletin_path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) FatalNotFound(run);
   AssignText(run.scan_marker, "[");
-  Text255 row = CallerRow(line);
-  if (!WriteAllBytes(fd, row.View())) {
-    int error = errno;
-    close(fd);
-    FatalFileError(run, "write", run.bulletin_path, error);
-  }
-  if (!CloseFile(fd)) FatalFileError(run, "write", run.bulletin_path, errno);
+  // A bulletin that vanished is not made anew: that ends the run as not found.
+  AppendToBulletin(run, CallerRow(line).View(), MissingBulletin::kNotFound);
 }

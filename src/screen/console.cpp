@@ -147,6 +147,14 @@ void LineBreak(Console& c) {
   NextRow(c);
 }
 
+void EndMessage(Console& c) {
+  if (c.x != 1) {
+    LineBreak(c);
+  } else if (PlainMessage(c) && !c.plain.line.empty()) {
+    FinishPlainLine(c);  // it filled its last row exactly
+  }
+}
+
 void TextColour(Console& c, int colour) {
   c.attribute = static_cast<unsigned char>((c.attribute & 0x70) | (colour & 0x0F));
 }

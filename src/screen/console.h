@@ -84,6 +84,9 @@ void ClearWindow(Console& c);
 void MoveCursor(Console& c, int column, int row);
 void WriteText(Console& c, std::string_view cp437);
 void LineBreak(Console& c);
+// Ends a message left without its line break: a line break unless the
+// cursor already stands at the start of a row.
+void EndMessage(Console& c);
 void TextColour(Console& c, int colour);
 void TextBackground(Console& c, int colour);
 void Delay(Console& c, int milliseconds);

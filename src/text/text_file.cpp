@@ -107,6 +107,7 @@ bool WriteAllBytes(int fd, std::string_view bytes) {
 }
 
 bool CloseFile(int fd) {
-  // After a failed close(2) on Linux the descriptor is gone; never retry it.
-  return close(fd) == 0;
+  // After close(2) on Linux the descriptor is gone whatever it says; never
+  // retry it. EINTR only means a signal came during the close.
+  return close(fd) == 0 || errno == EINTR;
 }

@@ -145,6 +145,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "Cannot write B.BBS: File too large", kHeaderLines},
         FatalCase{"FooterPastFileSizeLimit", "B.BBS", "ACT.LOG", false, SizeLimit::kInsideFooter,
                   "Cannot write B.BBS: File too large", kHeaderLines + 2},
+        // "Writing  " and a 42-character path fill the progress window's row
+        // exactly: the message still starts a line of its own.
+        FatalCase{"FooterPastFileSizeLimitAfterAFullRow", "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB.BBS", "ACT.LOG",
+                  false, SizeLimit::kInsideFooter,
+                  "Cannot write BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB.BBS: File too large", kHeaderLines + 2},
         // Reading a process's memory at offset 0 fails with EIO: a log whose
         // read fails, without any special file system.
         FatalCase{"LogReadFails", "B.BBS", "/proc/self/mem", false, SizeLimit::kNone,
@@ -395,6 +400,24 @@ INSTANTIATE_TEST_SUITE_P(Faults, SignalMidRun,
                                          SignalCase{"TerminateDuringScan", SIGTERM, false, 128 + SIGTERM, false},
                                          SignalCase{"HangupDuringScan", SIGHUP, false, 128 + SIGHUP, false}),
                          CaseName<SignalCase>);
+
+// An output file that is a FIFO nobody reads makes its opening wait; a
+// Ctrl-C there still ends the run.
+TEST(Faults, InterruptWhileAnOutputOpenWaits) {
+  e2e::TempDir dir;
+  e2e::WriteFile(dir.path / "dayroll.cfg", "ACT.LOG\r\nEXAMPLE BBS\r\n");
+  e2e::WriteFile(dir.path / "ACT.LOG", "");
+  ASSERT_EQ(mkfifo((dir.path / "calls.dat").c_str(), 0600), 0);
+  Child child;
+  faults::StartDayrollIn(child, dir.path, {"B.BBS"});
+  ASSERT_TRUE(faults::WaitBlockedIn(child, {SYS_openat})) << Describe(child);
+  ASSERT_EQ(kill(child.pid, SIGINT), 0);
+  ASSERT_TRUE(faults::WaitExit(child)) << "the run did not end after the break; " << Describe(child);
+  EXPECT_EQ(child.exit_code, 255) << child.output;
+  std::vector<std::string> expected_tail = {"^C", "Program Halted!", "Exit Code = 255"};
+  EXPECT_EQ(Tail(ConsoleLines(child.output), 3), expected_tail) << child.output;
+  EXPECT_EQ(BulletinLines(dir.path / "B.BBS").size(), static_cast<std::size_t>(kHeaderLines));
+}
 
 // ---------------------------------------------------------------------------
 // `dayroll B.BBS | head -1`: the console's reader goes away after the title,
