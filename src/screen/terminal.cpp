@@ -22,6 +22,7 @@ int g_ending_code = 0;
 
 termios g_saved_termios{};
 volatile std::sig_atomic_t g_termios_saved = 0;
+volatile std::sig_atomic_t g_termios_changed = 0;  // echo is off: put it back at the end
 volatile std::sig_atomic_t g_terminal_active = 0;
 volatile std::sig_atomic_t g_resized = 0;
 // Where the cursor goes when the run ends with the status screen up (its
@@ -65,10 +66,10 @@ void AppendMove(std::string& out, int column, int row) {
 }
 
 
-// Async-signal-safe: a local buffer, write and tcsetattr only.
+// Async-signal-safe: a local buffer, write and tcsetattr only. The flag is
+// cleared last, so a signal that lands during the restore still restores.
 void RestoreTerminalNow() {
   if (!g_terminal_active) return;
-  g_terminal_active = 0;
   char out[32 + sizeof kRestore];
   std::size_t len = 0;
   if (int row = g_park_row; row > 0) {
@@ -84,7 +85,25 @@ void RestoreTerminalNow() {
   len += sizeof kRestore - 1;
   ssize_t ignored = write(STDOUT_FILENO, out, len);
   (void)ignored;
-  if (g_termios_saved) tcsetattr(STDOUT_FILENO, TCSANOW, &g_saved_termios);
+  if (g_termios_changed) tcsetattr(STDOUT_FILENO, TCSANOW, &g_saved_termios);
+  g_termios_changed = 0;
+  g_terminal_active = 0;
+}
+
+bool InForeground() { return tcgetpgrp(STDOUT_FILENO) == getpgrp(); }
+
+// Echo off (the console writes "^C" itself; the terminal's own echo would
+// double it) and no autowrap (the last column never scrolls). Only in the
+// foreground: from the background tcsetattr would stop the process.
+void TakeTerminal() {
+  if (g_termios_saved && InForeground()) {
+    termios quiet = g_saved_termios;
+    quiet.c_lflag &= static_cast<tcflag_t>(~(ECHO | ECHOCTL));
+    if (tcsetattr(STDOUT_FILENO, TCSANOW, &quiet) == 0) g_termios_changed = 1;
+  }
+  ssize_t ignored = write(STDOUT_FILENO, "\x1b[?7l", 5);
+  (void)ignored;
+  g_terminal_active = 1;
 }
 
 void OnBreak(int) {
@@ -97,6 +116,22 @@ void OnFatalSignal(int sig) {
   RestoreTerminalNow();
   signal(sig, SIG_DFL);
   raise(sig);
+}
+
+void Install(int sig, void (*handler)(int));
+
+// Ctrl-Z: the shell gets its terminal back while dayroll is stopped; on
+// continuing, the terminal is taken again and the screen drawn anew.
+void OnStop(int) {
+  int saved = errno;
+  bool active = g_terminal_active;
+  RestoreTerminalNow();
+  signal(SIGTSTP, SIG_DFL);
+  raise(SIGTSTP);  // stops here until SIGCONT
+  Install(SIGTSTP, OnStop);
+  if (active) TakeTerminal();
+  g_resized = 1;
+  errno = saved;
 }
 
 void Install(int sig, void (*handler)(int)) {
@@ -142,10 +177,12 @@ std::string AnsiSgr(unsigned char attribute) {
 void RenderTerminal(Console& c) {
   TerminalView& t = c.terminal;
   if (t.broken) return;
+  bool garbled = false;
   if (g_resized) {
     g_resized = 0;
     QuerySize(t);
     t.known = false;
+    garbled = true;
   }
   int rows = t.rows < kScreenRows ? t.rows : kScreenRows;
   int columns = t.columns < kScreenColumns ? t.columns : kScreenColumns;
@@ -165,10 +202,10 @@ void RenderTerminal(Console& c) {
   std::string out;
   if (t.cursor_shown || !t.known) out += "\x1b[?25l";  // no cursor flicker while drawing
   if (!t.known) {
-    // Whatever the terminal showed before, or its own rewrapping after a
-    // resize left, must not stay beside the console on a larger terminal;
-    // the cursor may have been moved too.
-    out += "\x1b[0m\x1b[2J";
+    // After a resize (the terminal rewraps what it showed) or a stop (the
+    // shell drew on it) nothing on it can be trusted: clear it all. The
+    // first drawing leaves a larger terminal's rest as it was.
+    if (garbled) out += "\x1b[0m\x1b[2J";
     t.sent_attribute = -1;
     t.shown_x = t.shown_y = -1;
   }
@@ -222,16 +259,10 @@ Console& StartConsole() {
     c.output = ConsoleOutput::kTerminal;
     c.terminal.fd = STDOUT_FILENO;
     QuerySize(c.terminal);
-    if (tcgetattr(STDOUT_FILENO, &g_saved_termios) == 0) {
-      g_termios_saved = 1;
-      termios quiet = g_saved_termios;
-      // The console writes "^C" itself; the terminal's own echo would double it.
-      quiet.c_lflag &= static_cast<tcflag_t>(~(ECHO | ECHOCTL));
-      tcsetattr(STDOUT_FILENO, TCSANOW, &quiet);
-    }
-    g_terminal_active = 1;
-    WriteAllBytes(STDOUT_FILENO, "\x1b[?7l");  // no autowrap: the last column never scrolls
+    if (tcgetattr(STDOUT_FILENO, &g_saved_termios) == 0) g_termios_saved = 1;
+    TakeTerminal();
     Install(SIGWINCH, OnResize);
+    Install(SIGTSTP, OnStop);
     Install(SIGTERM, OnFatalSignal);
     Install(SIGHUP, OnFatalSignal);
     Install(SIGQUIT, OnFatalSignal);

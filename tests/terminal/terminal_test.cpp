@@ -35,6 +35,7 @@ struct Expected {
   std::string glyph[25][80];
   int fg[25][80];
   int bg[25][80];
+  std::string outside = " ";  // what the terminal's cells beyond the console hold, uncoloured
 };
 
 std::vector<std::string> Glyphs(std::string_view utf8) {
@@ -82,7 +83,8 @@ Expected Blank(int fg, int bg) {
 std::string Colour(int c) { return c == term::kDefaultColour ? "default" : std::to_string(c); }
 
 // Every cell of the console that the terminal has room for must match; the
-// terminal's cells beyond the console must be blank and uncoloured.
+// terminal's cells beyond the console keep what they held (blank unless the
+// test filled them), uncoloured.
 std::string Differences(const Screen& s, const Expected& e) {
   std::string out;
   int count = 0;
@@ -93,7 +95,7 @@ std::string Differences(const Screen& s, const Expected& e) {
     for (int x = 1; x <= s.columns; ++x) {
       const term::ScreenCell& c = CellAt(s, x, y);
       if (x > 80 || y > 25) {
-        if (c.glyph != " " || c.bg != term::kDefaultColour) {
+        if (c.glyph != e.outside || c.bg != term::kDefaultColour) {
           report(x, y, "outside the console: '" + c.glyph + "' bg " + Colour(c.bg));
         }
         continue;
@@ -433,8 +435,8 @@ std::string Prefill(int columns, int rows) {
 }
 
 // Sizes other than 80x25: a smaller terminal shows the top left of the
-// console and never scrolls; a larger one shows nothing beyond it, not
-// even what was on it before the run.
+// console and never scrolls; a larger one keeps what it showed beyond the
+// console's 80x25 cells.
 TEST(Terminal, OtherTerminalSizes) {
   struct Case {
     int columns, rows;
@@ -444,13 +446,18 @@ TEST(Terminal, OtherTerminalSizes) {
     SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows) + (c.prefilled ? " prefilled" : ""));
     TerminalRun r;
     ASSERT_NO_FATAL_FAILURE(Launch(r, c.columns, c.rows, c.prefilled ? Prefill(c.columns, c.rows) : ""));
-    ExpectScreen(r, TitleScreen, "the title");
+    const std::string outside = c.prefilled ? "#" : " ";
+    auto keeping = [&](Expected e) {
+      e.outside = outside;
+      return e;
+    };
+    ExpectScreen(r, [&](const Screen& seen) { return keeping(TitleScreen(seen)); }, "the title");
     ASSERT_NO_FATAL_FAILURE(OpenLog(r));
     WriteLog(r, CallerLine(kJane));
-    ExpectScreen(r, [](const Screen& seen) { return StatusScreen(seen, kJane, ""); }, "the status screen");
+    ExpectScreen(r, [&](const Screen& seen) { return keeping(StatusScreen(seen, kJane, "")); }, "the status screen");
     CloseLog(r);
     EXPECT_EQ(WaitForExit(r), 0);
-    ExpectScreen(r, [](const Screen&) { return ClosingScreen(1); }, "the closing screen");
+    ExpectScreen(r, [&](const Screen&) { return keeping(ClosingScreen(1)); }, "the closing screen");
     ExpectTerminalGivenBack(r);
   }
 }
