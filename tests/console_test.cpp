@@ -8,8 +8,6 @@
 
 namespace {
 
-// The part of a screen row inside columns [from, to], as UTF-8.
-
 struct ConsoleTest : ::testing::Test {
   Console c;
   void SetUp() override { ClearWindow(c); }

@@ -28,10 +28,17 @@ std::string DosLines(const std::vector<std::string>& lines) {
   return bytes;
 }
 
+void RecordEchoes(RunFixture& f) {
+  f.console.output = ConsoleOutput::kPlain;
+  f.console.plain.fd = open((f.dir.path / "echoes.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+}
+
 // Scans `log` into a fresh bulletin. The console's window is the whole
 // screen, so each echo stays on a row of its own to be read back.
 struct Scan : RunFixture {
-  explicit Scan(const std::string& log, std::size_t buffer = kLogBufferSize) {
+  // With `record`, every echo also goes out as a plain line to echoes.txt.
+  explicit Scan(const std::string& log, std::size_t buffer = kLogBufferSize, bool record = false) {
+    if (record) RecordEchoes(*this);
     WriteBulletinHeader(run);
     e2e::WriteFile(dir.path / "ACT.LOG", log);
     int fd = OpenForReading((dir.path / "ACT.LOG").c_str());
@@ -40,11 +47,20 @@ struct Scan : RunFixture {
     ClearWindow(console);
     LogScan(run);
     close(fd);
+    FlushConsole(console);
   }
   std::string Rows() const { return Bulletin().substr(BulletinHeader().size()); }
   std::string Echo(int n) const { return RowBytes(console, n); }
   int EchoCount() const { return CursorRow(console) - 1; }
 };
+
+// Everything the scan showed: each echo as a plain line, and the screen.
+std::string Shown(const RunFixture& f) {
+  std::string shown = e2e::ReadFile(f.dir.path / "echoes.txt") + "--\n";
+  for (int row = 1; row <= kScreenRows; ++row) shown += RowBytes(f.console, row) + "\n";
+  return shown + std::to_string(CursorColumn(f.console)) + "," + std::to_string(CursorRow(f.console)) + " bells " +
+         std::to_string(f.console.bells);
+}
 
 std::string Padded(const std::string& s) { return s + std::string(80 - s.size(), ' '); }
 
@@ -138,7 +154,9 @@ TEST(LogScan, ControlBytesActOnTheConsoleModelOnly) {
 // What a plain line-by-line reading of the log gives: the fast scan must
 // hand exactly the same lines on, whatever the buffer size.
 std::string ReferenceRows(RunFixture& f, const std::string& log) {
+  RecordEchoes(f);
   WriteBulletinHeader(f.run);
+  ClearWindow(f.console);
   e2e::WriteFile(f.dir.path / "REF.LOG", log);
   int fd = OpenForReading((f.dir.path / "REF.LOG").c_str());
   TextReader reader;
@@ -149,10 +167,11 @@ std::string ReferenceRows(RunFixture& f, const std::string& log) {
     HandleLogLine(f.run, line.View());
   }
   close(fd);
+  FlushConsole(f.console);
   return f.Bulletin().substr(BulletinHeader().size());
 }
 
-TEST(LogScan, SameRowsAsALineByLineReading) {
+TEST(LogScan, SameRowsAndEchoesAsALineByLineReading) {
   std::mt19937 rng(1993);
   const std::string pieces[] = {kJane, kMary, kOld, kNoSpeed, kJohn, "03/02/93", "\r\n", "\r", "\n", "\r\n\n",
                                 std::string(130, 'x'), "10:15 A [1] - B at 1200 bps ", "\x1a", "bps", "[", ":",
@@ -171,8 +190,9 @@ TEST(LogScan, SameRowsAsALineByLineReading) {
     RunFixture reference;
     std::string expected = ReferenceRows(reference, log);
     for (std::size_t buffer : buffers) {
-      Scan s(log, buffer);
+      Scan s(log, buffer, true);
       ASSERT_EQ(s.Rows(), expected) << "round " << round << ", buffer " << buffer;
+      ASSERT_EQ(Shown(s), Shown(reference)) << "round " << round << ", buffer " << buffer;
     }
   }
 }

@@ -8,7 +8,6 @@
 
 #include "app/exits.h"
 #include "bulletin/bulletin.h"
-#include "scan/caller_row.h"
 #include "support/e2e.h"
 
 namespace {
@@ -76,10 +75,21 @@ TEST(Run, BusyLogOfSeveralDays) {
   WriteBoard(board.path, bytes + "\x1a", "ACTIVITY.LOG", "THE EXAMPLE BOARD");
   e2e::RunResult r = RunDayrollIn(board.path, {"BULLETIN.BBS"});
   EXPECT_EQ(r.exit_code, 0) << r.output;
-  std::string rows = std::string(CallerRow(log[2]).View()) + std::string(CallerRow(log[4]).View()) +
-                     std::string(CallerRow(log[6]).View());
-  EXPECT_EQ(ReadFile(board.path / "BULLETIN.BBS"),
-            BulletinHeader() + rows + BulletinFooter(3, "03/02/93", "THE EXAMPLE BOARD"));
+  // Spelled out: the rows and the footer as the board will show them.
+  auto sp = [](int n) { return std::string(static_cast<std::size_t>(n), ' '); };
+  auto rule = [](int n) { return std::string(static_cast<std::size_t>(n), '\xCD'); };
+  const std::string expected_after_header =
+      "@0C@08:12@0F@ SUSAN KLEIN" + sp(14) + "@0D@ RIVERTON, WY" + sp(26) + "@0B@14400\r\n" +
+      "@0C@09:55@0F@ TOM BRADY" + sp(16) + "@0D@ OAK PARK, IL" + sp(26) + "@0B@9600 \r\n" +
+      "@0C@13:47@0F@ RITA MORENO" + sp(14) + "@0D@ SAN ANTONIO, TX" + sp(23) + "@0B@16800\r\n" +
+      "@1E@\xC9" + rule(27) + " @6B@  3 @6A@Calls For@6B@ 03/02/93@1E@ " + rule(25) + "\xBB@00@\r\n" +
+      "@1E@\xCC" + rule(76) + "\xB9@00@\r\n" +
+      "@1E@\xBA Made by Dayroll v1.1" + sp(37) + "For Wildcat! 3.xx \xBA@00@\r\n" +
+      "@1E@\xC8" + rule(76) + "\xBC@00@\r\n" +
+      sp(22) + "@0F@Compiled for THE EXAMPLE BOARD" + sp(23) + "\r\n" +
+      "\r\n"
+      "@PAUSE@\r\n";
+  EXPECT_EQ(ReadFile(board.path / "BULLETIN.BBS"), BulletinHeader() + expected_after_header);
   std::vector<std::string> lines = OutputLines(r.output);
   std::vector<std::string> echoes(lines.begin() + 5, lines.end() - 2);
   EXPECT_EQ(echoes, (std::vector<std::string>{"08:12 SUSAN KLEIN [44] - RIVERTON, WY", "09:55 TOM BRADY [7] - OAK PARK, IL",

@@ -17,5 +17,6 @@ Text132 LeadingPortion(std::string_view line);
 // Echo and, for a caller line, the row: what happens to one line of the log.
 void HandleLogLine(RunState& run, std::string_view line);
 
-// Reads the open log (run.log) to its end.
+// Reads the open log (run.log) to its end. The log's reader must hold at
+// least a line's 132 characters and a date, 141 bytes.
 void LogScan(RunState& run);

@@ -18,23 +18,13 @@ ClockReading FromLocalTime(const std::timespec& now) {
   return r;
 }
 
-// The decimal text of n with a "0" in front when it is a single character.
-Text255 PaddedField(int n) {
-  Text255 digits = MakeText<255>("");
-  char buf[16];
-  int len = std::snprintf(buf, sizeof buf, "%d", n);
-  if (len < 2) AppendText(digits, "0");
-  AppendText(digits, std::string_view(buf, static_cast<std::size_t>(len)));
-  return digits;
-}
-
 BoundedText<8> BuildToday(const ClockReading& r) {
   BoundedText<8> text;
   char year[16];
   int len = std::snprintf(year, sizeof year, "%04d", r.year);
-  AppendText(text, PaddedField(r.month).View());
+  AppendText(text, TwoDigits(static_cast<unsigned>(r.month)).View());
   AppendText(text, "/");
-  AppendText(text, PaddedField(r.day).View());
+  AppendText(text, TwoDigits(static_cast<unsigned>(r.day)).View());
   AppendText(text, "/");
   if (len >= 4) AppendText(text, std::string_view(year + 2, 2));
   return text;
