@@ -127,7 +127,13 @@ void OnStop(int) {
   bool active = g_terminal_active;
   RestoreTerminalNow();
   signal(SIGTSTP, SIG_DFL);
-  raise(SIGTSTP);  // stops here until SIGCONT
+  // SIGTSTP is blocked while its handler runs: unblocked, the raise stops
+  // the process here until SIGCONT, instead of coming back after the return.
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  raise(SIGTSTP);
   Install(SIGTSTP, OnStop);
   if (active) TakeTerminal();
   g_resized = 1;
