@@ -1,9 +1,6 @@
 #include "app/run.h"
 
 #include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 
 #include "app/exits.h"
 #include "bulletin/bulletin.h"
