@@ -48,19 +48,24 @@ void FatalFileError(RunState& run, const char* doing, const std::string& path, i
   Fatal(run, message, kCreditLine);
 }
 
+// An open can wait (a FIFO without its other end). A break is taken before
+// it and whenever a signal interrupts it; anything else that interrupts it
+// (a resize) gets the screen drawn.
 int OpenInput(RunState& run, const char* path) {
   for (;;) {
+    PollBreak(*run.console);
     int fd = OpenForReading(path);
     if (fd >= 0 || errno != EINTR) return fd;
-    PollBreak(*run.console);
+    FlushConsole(*run.console);
   }
 }
 
 int OpenOutput(RunState& run, const char* path, int flags) {
   for (;;) {
+    PollBreak(*run.console);
     int fd = open(path, flags | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EINTR) return fd;
-    PollBreak(*run.console);
+    FlushConsole(*run.console);
   }
 }
 

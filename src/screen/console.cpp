@@ -167,7 +167,11 @@ void Delay(Console& c, int milliseconds) {
   FlushConsole(c);
   if (c.output == ConsoleOutput::kModelOnly || milliseconds <= 0) return;
   std::timespec left{milliseconds / 1000, (milliseconds % 1000) * 1'000'000L};
-  while (nanosleep(&left, &left) != 0 && errno == EINTR) PollBreak(c);
+  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+    PollBreak(c);
+    FlushConsole(c);  // a resize, say: draw it now
+  }
+  PollBreak(c);  // one that came just before the sleep began
 }
 
 void CursorVisibility(Console& c, bool visible) {

@@ -21,6 +21,10 @@ Console g_console;
 int g_ending_code = 0;
 
 termios g_saved_termios{};
+// What to put in force when the terminal is taken (again): the sysop's own
+// settings with echo off at first; after a stop, whatever was in force then
+// (a key-at-a-time pause, say).
+termios g_taken_termios{};
 volatile std::sig_atomic_t g_termios_saved = 0;
 volatile std::sig_atomic_t g_termios_changed = 0;  // echo is off: put it back at the end
 volatile std::sig_atomic_t g_terminal_active = 0;
@@ -29,6 +33,7 @@ volatile std::sig_atomic_t g_resized = 0;
 // progress window set): the first column of the last row shown, so the
 // shell's prompt lands below the screen and not on its frame. 0: stay.
 volatile std::sig_atomic_t g_park_row = 0;
+volatile std::sig_atomic_t g_park_scrolls = 0;
 
 // Colours reset, cursor shown, line wrap back on.
 constexpr char kRestore[] = "\x1b[0m\x1b[?25h\x1b[?7h";
@@ -70,7 +75,7 @@ void AppendMove(std::string& out, int column, int row) {
 // cleared last, so a signal that lands during the restore still restores.
 void RestoreTerminalNow() {
   if (!g_terminal_active) return;
-  char out[32 + sizeof kRestore];
+  char out[40 + sizeof kRestore];
   std::size_t len = 0;
   if (int row = g_park_row; row > 0) {
     char digits[8];
@@ -80,6 +85,12 @@ void RestoreTerminalNow() {
     out[len++] = '[';
     while (n > 0) out[len++] = digits[--n];
     for (char ch : {';', '1', 'H'}) out[len++] = ch;
+    // On a terminal of fewer than 25 rows that last row is not blank: the
+    // prompt gets a fresh line below it.
+    if (g_park_scrolls) {
+      out[len++] = '\r';
+      out[len++] = '\n';
+    }
   }
   std::memcpy(out + len, kRestore, sizeof kRestore - 1);
   len += sizeof kRestore - 1;
@@ -92,14 +103,12 @@ void RestoreTerminalNow() {
 
 bool InForeground() { return tcgetpgrp(STDOUT_FILENO) == getpgrp(); }
 
-// Echo off (the console writes "^C" itself; the terminal's own echo would
-// double it) and no autowrap (the last column never scrolls). Only in the
-// foreground: from the background tcsetattr would stop the process.
+// The terminal's settings for the run (g_taken_termios) and no autowrap (the
+// last column never scrolls). Settings only in the foreground: from the
+// background tcsetattr would stop the process.
 void TakeTerminal() {
-  if (g_termios_saved && InForeground()) {
-    termios quiet = g_saved_termios;
-    quiet.c_lflag &= static_cast<tcflag_t>(~(ECHO | ECHOCTL));
-    if (tcsetattr(STDOUT_FILENO, TCSANOW, &quiet) == 0) g_termios_changed = 1;
+  if (g_termios_saved && InForeground() && tcsetattr(STDOUT_FILENO, TCSANOW, &g_taken_termios) == 0) {
+    g_termios_changed = 1;
   }
   ssize_t ignored = write(STDOUT_FILENO, "\x1b[?7l", 5);
   (void)ignored;
@@ -125,6 +134,8 @@ void Install(int sig, void (*handler)(int));
 void OnStop(int) {
   int saved = errno;
   bool active = g_terminal_active;
+  termios now{};
+  if (g_termios_changed && tcgetattr(STDOUT_FILENO, &now) == 0) g_taken_termios = now;
   RestoreTerminalNow();
   signal(SIGTSTP, SIG_DFL);
   // SIGTSTP is blocked while its handler runs: unblocked, the raise stops
@@ -140,12 +151,39 @@ void OnStop(int) {
   errno = saved;
 }
 
+// A continue that does not come through OnStop: `fg` after `bg`, or after a
+// start in the background. Take the terminal if it is ours now and draw
+// everything anew, since the shell wrote on it meanwhile.
+void OnContinue(int) {
+  int saved = errno;
+  if (g_terminal_active && !g_termios_changed) TakeTerminal();
+  g_resized = 1;
+  errno = saved;
+}
+
+// The signals whose handlers touch the terminal; each runs with the others
+// held off, so no two of them interleave their writes and tcsetattr calls.
+sigset_t TerminalSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig : {SIGTSTP, SIGCONT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH}) sigaddset(&set, sig);
+  return set;
+}
+
 void Install(int sig, void (*handler)(int)) {
   struct sigaction sa{};
   sa.sa_handler = handler;
-  sigemptyset(&sa.sa_mask);
+  sa.sa_mask = TerminalSignals();
   sa.sa_flags = 0;  // no SA_RESTART: a break must end a read that blocks
   sigaction(sig, &sa, nullptr);
+}
+
+// A signal ignored when the program started (a job started with `&` from a
+// script ignores SIGINT and SIGQUIT) stays ignored.
+void InstallUnlessIgnored(int sig, void (*handler)(int)) {
+  struct sigaction old{};
+  if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) return;
+  Install(sig, handler);
 }
 
 void FinishConsole() {
@@ -159,7 +197,10 @@ void FinishConsole() {
     c.decoration = was;
   }
   FlushConsole(c);  // also leaves g_park_row right for the window in use
+  sigset_t terminal = TerminalSignals(), before;
+  sigprocmask(SIG_BLOCK, &terminal, &before);
   RestoreTerminalNow();
+  sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 }  // namespace
@@ -192,11 +233,16 @@ void RenderTerminal(Console& c) {
   }
   int rows = t.rows < kScreenRows ? t.rows : kScreenRows;
   int columns = t.columns < kScreenColumns ? t.columns : kScreenColumns;
-  // Left inside the status screen's progress window, the shell's prompt
-  // would land on the frame; the last row is blank there.
-  bool full_window = c.right - c.left + 1 == kScreenColumns && c.bottom - c.top + 1 == kScreenRows;
-  g_park_row = full_window ? 0 : rows;
   int cx = CursorColumn(c), cy = CursorRow(c);
+  // Where the shell's prompt goes if the process ends now. Left inside the
+  // status screen's progress window it would land on the frame: the last
+  // row is blank there. On a terminal of fewer rows that last row holds the
+  // screen, and a cursor below the rows shown would put the prompt on the
+  // last one: the prompt gets a fresh line after it.
+  bool full_window = c.right - c.left + 1 == kScreenColumns && c.bottom - c.top + 1 == kScreenRows;
+  bool off_screen = cy > rows;
+  g_park_row = full_window && !off_screen ? 0 : rows;
+  g_park_scrolls = rows < kScreenRows;
   bool want_cursor = c.cursor_visible && cx <= columns && cy <= rows;
   if (!c.dirty && t.known && want_cursor == t.cursor_shown &&
       (!want_cursor || (cx == t.shown_x && cy == t.shown_y))) {
@@ -260,18 +306,24 @@ Console& StartConsole() {
   Console& c = g_console;
   signal(SIGPIPE, SIG_IGN);
   OpenBreakWake();
-  Install(SIGINT, OnBreak);
+  InstallUnlessIgnored(SIGINT, OnBreak);
   if (isatty(STDOUT_FILENO)) {
     c.output = ConsoleOutput::kTerminal;
     c.terminal.fd = STDOUT_FILENO;
     QuerySize(c.terminal);
-    if (tcgetattr(STDOUT_FILENO, &g_saved_termios) == 0) g_termios_saved = 1;
+    if (tcgetattr(STDOUT_FILENO, &g_saved_termios) == 0) {
+      g_termios_saved = 1;
+      // The console writes "^C" itself; the terminal's own echo would double it.
+      g_taken_termios = g_saved_termios;
+      g_taken_termios.c_lflag &= static_cast<tcflag_t>(~(ECHO | ECHOCTL));
+    }
     TakeTerminal();
     Install(SIGWINCH, OnResize);
-    Install(SIGTSTP, OnStop);
-    Install(SIGTERM, OnFatalSignal);
-    Install(SIGHUP, OnFatalSignal);
-    Install(SIGQUIT, OnFatalSignal);
+    InstallUnlessIgnored(SIGTSTP, OnStop);
+    Install(SIGCONT, OnContinue);
+    InstallUnlessIgnored(SIGTERM, OnFatalSignal);
+    InstallUnlessIgnored(SIGHUP, OnFatalSignal);
+    InstallUnlessIgnored(SIGQUIT, OnFatalSignal);
   } else {
     c.output = ConsoleOutput::kPlain;
     c.plain.fd = STDOUT_FILENO;

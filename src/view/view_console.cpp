@@ -1,5 +1,6 @@
 #include "view/view_console.h"
 
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -70,10 +71,19 @@ void PauseForKey(Console& c, int key_fd) {
   termios modes{};
   bool key_mode = EnterKeyMode(key_fd, modes);
   char key = 0;
-  ssize_t n;
-  while ((n = read(key_fd, &key, 1)) < 0 && errno == EINTR) {
-    if (g_console_break) break;
-    FlushConsole(c);  // a resized terminal is drawn again
+  ssize_t n = -1;
+  while (!g_console_break) {
+    // The break's wake-up is watched too: a Ctrl-C that came just before
+    // the wait must not wait for a key.
+    pollfd fds[2] = {{key_fd, POLLIN, 0}, {BreakWakeFd(), POLLIN, 0}};
+    int ready = poll(fds, fds[1].fd >= 0 ? 2 : 1, -1);
+    if (ready < 0 && errno != EINTR) break;
+    if (ready <= 0 || (fds[1].revents & POLLIN)) {
+      FlushConsole(c);  // a resized terminal is drawn again
+      continue;
+    }
+    n = read(key_fd, &key, 1);
+    if (n >= 0 || errno != EINTR) break;
   }
   if (n == 1 && key == '\x1b') DropRestOfKey(key_fd, key_mode);
   if (key_mode) tcsetattr(key_fd, TCSANOW, &modes);
