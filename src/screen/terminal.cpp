@@ -224,6 +224,12 @@ std::string AnsiSgr(unsigned char attribute) {
 void RenderTerminal(Console& c) {
   TerminalView& t = c.terminal;
   if (t.broken) return;
+  // Brought to the foreground while running (`fg` after `bg` sends no
+  // SIGCONT): the terminal is ours only now, and the shell wrote on it.
+  if (g_terminal_active && g_termios_saved && !g_termios_changed && InForeground()) {
+    TakeTerminal();
+    g_resized = 1;
+  }
   bool garbled = false;
   if (g_resized) {
     g_resized = 0;

@@ -399,41 +399,48 @@ TEST(Terminal, InterruptedScanLeavesTheStatusScreen) {
 }
 
 // Ctrl-Z during the scan in an interactive shell: dayroll stops with the
-// cursor shown and the terminal's modes put back; `fg` takes the terminal
-// again, the screen is drawn anew and the scan goes on.
+// cursor shown and the terminal's modes put back; `fg` (straight away, or
+// after `bg` and the shell writing on the screen) takes the terminal again,
+// the screen is drawn anew and the scan goes on.
 TEST(Terminal, CtrlZAndFgDuringTheScan) {
-  TerminalRun r;
-  StayClearOfMidnight();
-  std::filesystem::create_directory(r.Board());
-  e2e::WriteFile(r.Board() / "dayroll.cfg", "ACT.LOG\r\nTEST BBS\r\n");
-  ASSERT_EQ(mkfifo((r.Board() / "ACT.LOG").c_str(), 0600), 0);
-  term::StartPane(r.pane, r.Board(), 80, 25, {"env", "PS1=$ ", "bash", "--norc", "--noprofile", "-i"});
-  pid_t shell = static_cast<pid_t>(std::stol(term::Display(r.pane, "#{pane_pid}")));
-  ASSERT_TRUE(term::WaitUntil([&] { return RowText(term::Capture(r.pane), 1).rfind("$", 0) == 0; }));
-  term::Tmux(r.pane, {"send-keys", "-t", "dr", e2e::DayrollBinary() + " BULLETIN.BBS", "Enter"});
-  ASSERT_NO_FATAL_FAILURE(OpenLog(r));
-  WriteLog(r, CallerLine(kJane));
-  ExpectScreen(r, [](const Screen& seen) { return StatusScreen(seen, kJane, ""); }, "the first echo");
-  pid_t dayroll = term::ChildOf(shell);
-  ASSERT_GT(dayroll, 0);
-  auto state = [&] {
-    std::string stat = e2e::ReadFile("/proc/" + std::to_string(dayroll) + "/stat");
-    std::size_t paren = stat.rfind(')');
-    return paren == std::string::npos || paren + 2 >= stat.size() ? '?' : stat[paren + 2];
-  };
+  const std::vector<std::string> resumes[] = {{"fg"}, {"clear; bg", "fg"}};
+  for (const std::vector<std::string>& commands : resumes) {
+    SCOPED_TRACE(commands.front());
+    TerminalRun r;
+    StayClearOfMidnight();
+    std::filesystem::create_directory(r.Board());
+    e2e::WriteFile(r.Board() / "dayroll.cfg", "ACT.LOG\r\nTEST BBS\r\n");
+    ASSERT_EQ(mkfifo((r.Board() / "ACT.LOG").c_str(), 0600), 0);
+    term::StartPane(r.pane, r.Board(), 80, 25, {"env", "PS1=$ ", "bash", "--norc", "--noprofile", "-i"});
+    pid_t shell = static_cast<pid_t>(std::stol(term::Display(r.pane, "#{pane_pid}")));
+    ASSERT_TRUE(term::WaitUntil([&] { return RowText(term::Capture(r.pane), 1).rfind("$", 0) == 0; }));
+    term::Tmux(r.pane, {"send-keys", "-t", "dr", e2e::DayrollBinary() + " BULLETIN.BBS", "Enter"});
+    ASSERT_NO_FATAL_FAILURE(OpenLog(r));
+    WriteLog(r, CallerLine(kJane));
+    ExpectScreen(r, [](const Screen& seen) { return StatusScreen(seen, kJane, ""); }, "the first echo");
+    pid_t dayroll = term::ChildOf(shell);
+    ASSERT_GT(dayroll, 0);
+    auto state = [&] {
+      std::string stat = e2e::ReadFile("/proc/" + std::to_string(dayroll) + "/stat");
+      std::size_t paren = stat.rfind(')');
+      return paren == std::string::npos || paren + 2 >= stat.size() ? '?' : stat[paren + 2];
+    };
 
-  term::Tmux(r.pane, {"send-keys", "-t", "dr", "C-z"});
-  ASSERT_TRUE(term::WaitUntil([&] { return state() == 'T'; })) << "not stopped: " << state();
-  ASSERT_TRUE(term::WaitUntil([&] { return term::Display(r.pane, "#{cursor_flag}") == "1"; }))
-      << "cursor left hidden for the shell";
+    term::Tmux(r.pane, {"send-keys", "-t", "dr", "C-z"});
+    ASSERT_TRUE(term::WaitUntil([&] { return state() == 'T'; })) << "not stopped: " << state();
+    ASSERT_TRUE(term::WaitUntil([&] { return term::Display(r.pane, "#{cursor_flag}") == "1"; }))
+        << "cursor left hidden for the shell";
 
-  term::Tmux(r.pane, {"send-keys", "-t", "dr", "fg", "Enter"});
-  ASSERT_TRUE(term::WaitUntil([&] { return state() != 'T'; }));
-  WriteLog(r, CallerLine(kJohn));
-  ExpectScreen(r, [](const Screen& seen) { return StatusScreen(seen, kJohn, ""); }, "the echo after fg");
-  EXPECT_EQ(term::Display(r.pane, "#{cursor_flag}"), "0") << "cursor shown over the status screen after fg";
-  CloseLog(r);
-  EXPECT_TRUE(term::WaitUntil([&] { return state() == '?'; })) << "dayroll did not end";
+    for (const std::string& command : commands) {
+      term::Tmux(r.pane, {"send-keys", "-t", "dr", command, "Enter"});
+      ASSERT_TRUE(term::WaitUntil([&] { return state() != 'T'; }));
+    }
+    WriteLog(r, CallerLine(kJohn));
+    ExpectScreen(r, [](const Screen& seen) { return StatusScreen(seen, kJohn, ""); }, "the echo after fg");
+    EXPECT_EQ(term::Display(r.pane, "#{cursor_flag}"), "0") << "cursor shown over the status screen after fg";
+    CloseLog(r);
+    EXPECT_TRUE(term::WaitUntil([&] { return state() == '?'; })) << "dayroll did not end";
+  }
 }
 
 // Control bytes from the log are shown as their PC glyphs: nothing in the
