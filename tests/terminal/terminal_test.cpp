@@ -435,6 +435,17 @@ TEST(Terminal, CtrlZAndFgDuringTheScan) {
       term::Tmux(r.pane, {"send-keys", "-t", "dr", command, "Enter"});
       ASSERT_TRUE(term::WaitUntil([&] { return state() != 'T'; }));
     }
+    if (commands.size() > 1) {
+      // A running job brought back gets no SIGCONT: dayroll sees it at its
+      // next drawing, which must come after the shell has printed the job.
+      ASSERT_TRUE(term::WaitUntil([&] {
+        Screen s = term::Capture(r.pane);
+        for (int row = 1; row <= 25; ++row) {
+          if (RowText(s, row).find("BULLETIN.BBS") != std::string::npos) return true;
+        }
+        return false;
+      })) << "the shell never printed the job it brought back";
+    }
     WriteLog(r, CallerLine(kJohn));
     ExpectScreen(r, [](const Screen& seen) { return StatusScreen(seen, kJohn, ""); }, "the echo after fg");
     EXPECT_EQ(term::Display(r.pane, "#{cursor_flag}"), "0") << "cursor shown over the status screen after fg";
