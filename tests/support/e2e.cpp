@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -28,9 +29,6 @@ std::string DayrollBinary() { return DAYROLL_BINARY; }
 RunResult RunDayrollIn(const std::filesystem::path& dir, const std::vector<std::string>& args,
                        const RunOptions& options) {
   std::vector<std::string> argv_text;
-  if (!options.fake_time.empty()) {
-    argv_text = {"faketime", options.fake_time};
-  }
   argv_text.push_back(DayrollBinary());
   argv_text.insert(argv_text.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -49,9 +47,22 @@ RunResult RunDayrollIn(const std::filesystem::path& dir, const std::vector<std::
     dup2(out[1], 2);
     close(out[0]);
     close(out[1]);
+    // The process starts the way a shell would start it, whatever the test
+    // runner ignores or blocks.
+    for (int sig : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT}) signal(sig, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (!options.fake_time.empty()) {
+      // libfaketime preloaded straight into dayroll: no wrapper process in
+      // between, and no clock shared with other runs.
+      setenv("LD_PRELOAD", "/usr/$LIB/faketime/libfaketime.so.1", 1);
+      setenv("FAKETIME", ("@" + options.fake_time).c_str(), 1);
+      unsetenv("FAKETIME_SHARED");
+    }
     // libfaketime is preloaded ahead of the sanitizer runtime.
     setenv("ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0", 1);
-    execvp(argv[0], argv.data());
+    execv(argv[0], argv.data());
     _exit(127);
   }
   close(out[1]);

@@ -22,7 +22,7 @@ struct RunResult {
 };
 
 struct RunOptions {
-  // The wall clock the binary sees (through faketime); empty: the real clock.
+  // The wall clock the binary sees (through libfaketime); empty: the real clock.
   std::string fake_time = "1993-03-02 10:00:00";
   std::string stdin_path = "/dev/null";
 };
