@@ -188,14 +188,10 @@ void InstallUnlessIgnored(int sig, void (*handler)(int)) {
 
 void FinishConsole() {
   Console& c = g_console;
-  if (c.output == ConsoleOutput::kPlain && !c.plain.line.empty()) {
-    // A message left without its line break (the "Writing" line) still
-    // ends as a whole line.
-    bool was = c.decoration;
-    c.decoration = false;
-    LineBreak(c);
-    c.decoration = was;
-  }
+  // A message left without its line break (the "Writing" line) still ends
+  // as a whole line.
+  c.decoration = false;
+  EndMessage(c);
   FlushConsole(c);  // also leaves g_park_row right for the window in use
   sigset_t terminal = TerminalSignals(), before;
   sigprocmask(SIG_BLOCK, &terminal, &before);
