@@ -4,15 +4,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "app/exits.h"
 #include "scan/caller_row.h"
+#include "scan/find_date.h"
 
 Text132 LeadingPortion(std::string_view line) {
   return MakeText<132>(CopyText(line, 1, FindText("bps", line) - FindText(":", line) - 7).View());
@@ -85,45 +81,6 @@ const char* FindLast(const char* from, const char* to, char byte) {
   return static_cast<const char*>(memrchr(from, byte, static_cast<std::size_t>(to - from)));
 }
 
-// The first `needle` in [from, to). A log is full of digits and dates that
-// nearly match today's, which makes a general search slow. Positions are
-// sifted 32 at a time on three bytes of "MM/DD/YY" (the month's and the
-// day's last digits and the second slash), which other days' dates rarely
-// share, and only the survivors are compared in full.
-const char* FindDate(const char* from, const char* to, std::string_view needle) {
-  const std::size_t n = needle.size();
-#if defined(__SSE2__)
-  if (n == 8 && static_cast<std::size_t>(to - from) >= n + 32) {
-    std::uint64_t whole;
-    std::memcpy(&whole, needle.data(), 8);
-    const __m128i second = _mm_set1_epi8(needle[1]);
-    const __m128i fifth = _mm_set1_epi8(needle[4]);
-    const __m128i sixth = _mm_set1_epi8(needle[5]);
-    auto sift = [&](const char* at) {
-      __m128i a = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1)), second);
-      __m128i b = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 4)), fifth);
-      __m128i c = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 5)), sixth);
-      return _mm_and_si128(_mm_and_si128(a, b), c);
-    };
-    const char* last_block = to - n - 31;  // every load and compare stays inside [from, to)
-    for (; from <= last_block; from += 32) {
-      __m128i low = sift(from), high = sift(from + 16);
-      if (_mm_movemask_epi8(_mm_or_si128(low, high)) == 0) continue;
-      unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(low)) |
-                      static_cast<unsigned>(_mm_movemask_epi8(high)) << 16;
-      while (mask != 0) {
-        const char* at = from + __builtin_ctz(mask);
-        std::uint64_t candidate;
-        std::memcpy(&candidate, at, 8);
-        if (candidate == whole) return at;
-        mask &= mask - 1;
-      }
-    }
-  }
-#endif
-  return static_cast<const char*>(memmem(from, static_cast<std::size_t>(to - from), needle.data(), n));
-}
-
 }  // namespace
 
 void LogScan(RunState& run) {
@@ -173,7 +130,7 @@ void LogScan(RunState& run) {
 
     // `pos` is at the start of a line.
     const BoundedText<8> today = TodayText(run.clock);
-    const char* hit = FindDate(pos, limit, today.View());
+    const char* hit = FindDate(pos, limit, today.bytes, today.length);
     const char* line = pos;
     if (const char* last_cr = FindLast(pos, hit ? hit : limit, '\r')) {
       line = last_cr + 1;
