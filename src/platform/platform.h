@@ -1,0 +1,95 @@
+// What dayroll asks of the operating system, and nothing more: files, the
+// clock, waiting, putting the console model on the screen, the user's break,
+// the end of the process, and the byte searches of the scan's hot loop.
+//
+// Each platform answers it in a folder of its own (platform/posix,
+// platform/dos) and the build links exactly one. The core includes this
+// header and no system header.
+#pragma once
+
+struct Console;
+struct ClockReading;
+
+// ---- The process ---------------------------------------------------------
+
+// Chooses how the console is shown (sets `c.output` and the start-up
+// attribute in `c.attribute`), starts watching for the user's break and
+// takes the screen or terminal. Called once, before anything is drawn.
+void StartPlatform(Console& c);
+
+// Runs at EndProcess, the hook added last first (at most a few).
+void AddExitHook(void (*hook)());
+
+// Runs the exit hooks, shows the console one last time, puts the screen or
+// terminal back as the user had it, and ends the process with `code`.
+[[noreturn]] void EndProcess(int code);
+
+// The code given to EndProcess, for the exit hooks; 0 before.
+int EndingExitCode();
+
+// ---- The console ---------------------------------------------------------
+
+// Makes the screen show the model: changed cells, the cursor (position and
+// visibility), pending bells (then c.bells = 0, c.dirty = false). In plain
+// output, writes out the lines given so far.
+void PresentConsole(Console& c);
+
+// Plain output (c.output == kPlain): part of one message line, CP437 bytes,
+// and the end of that line.
+void WritePlainText(const char* cp437, int length);
+void EndPlainLine();
+
+// True once for each user break (Ctrl-C, Ctrl-Break) that came since the
+// last call.
+bool TakeBreak();
+
+// Waits up to `milliseconds`, by the clock. Returns the milliseconds still
+// to wait when a break or another signal cut the wait short, else 0.
+int WaitMilliseconds(int milliseconds);
+
+// ---- Files ---------------------------------------------------------------
+
+enum class FileMode {
+  kRead,    // an existing file; a directory cannot be opened
+  kCreate,  // created, or emptied when it exists, for writing
+  kAppend,  // an existing file, written at its end; never created
+};
+
+// The `error` of an open or read that a break or another signal cut short
+// while it waited (a FIFO without its writer): the caller decides whether
+// to end the run or to try again.
+constexpr int kErrorInterrupted = -1;
+
+// A handle (>= 0), or -1 with the reason in `error`.
+int OpenFile(const char* path, FileMode mode, int& error);
+// Bytes read (> 0), 0 at the end, -1 with the reason in `error`. A read
+// that may wait (not a regular file) waits for data or a break.
+long ReadFile(int handle, char* into, long capacity, int& error);
+// Writes all `length` bytes; a short write (a full disk) is a failure. A
+// write of no bytes does nothing (DOS would truncate the file).
+bool WriteFile(int handle, const char* bytes, long length, int& error);
+bool CloseFile(int handle, int& error);
+// The reason for `error` in words, for messages ("No such file or directory").
+const char* ErrorText(int error);
+
+// The activity log's read buffer, owned by the platform: as large as it can
+// spare (64 KiB where memory is plenty; a DOS program has one 64 KB segment
+// for code, data and stack). At least 141 bytes: a line's 132 and a date.
+char* LogReadBuffer(long& size);
+
+// ---- The clock -----------------------------------------------------------
+
+// The local date and time now.
+void ReadClock(ClockReading& now);
+// A cheap number that changes at least once a second, so a text made from
+// the clock can be kept until it does.
+long ClockStamp();
+
+// ---- Bytes ---------------------------------------------------------------
+
+// The first `byte` in [from, to), or null.
+const char* FindByte(const char* from, const char* to, char byte);
+// The last `byte` in [from, to), or null.
+const char* FindLastByte(const char* from, const char* to, char byte);
+// The first `needle` of `length` bytes in [from, to), or null.
+const char* FindBytes(const char* from, const char* to, const char* needle, int length);
