@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# Builds dayroll for DOS: build-dos/DAYROLL.COM, a .COM for a 386 or later in
+# real mode, from the same core sources as the Linux build (the list in
+# cmake/core_sources.cmake) and the DOS platform layer in src/platform/dos.
+#
+#   scripts/build-dos.sh          DAYROLL.COM
+#   scripts/build-dos.sh --tools  the test programs PROBE.COM and SCRDUMP.COM
+#
+# The path of the last program built is the last line of the output.
+# Installs clang and binutils with apt-get when they are missing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+out=${DAYROLL_DOS_BUILD:-$root/build-dos}
+
+what=dayroll
+case "${1:-}" in
+  "") ;;
+  --tools) what=tools ;;
+  *) echo "usage: $0 [--tools]" >&2; exit 2 ;;
+esac
+
+need=()
+command -v clang++ >/dev/null || need+=(clang)
+command -v ld >/dev/null || need+=(binutils)
+if [ ${#need[@]} -gt 0 ]; then
+  echo "installing: ${need[*]}"
+  if [ "$(id -u)" -eq 0 ]; then SUDO=; else SUDO=sudo; fi
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${need[@]}" >/dev/null
+fi
+
+# 16-bit code for a 386 (-march=i386: no CMOV, which DOSBox 0.74 lacks), no
+# library of any kind, no system header.
+cxxflags=(
+  --target=i386-unknown-none-elf -m16 -march=i386 -std=c++20 -Os
+  -ffreestanding -fno-exceptions -fno-rtti -fno-pic -fno-threadsafe-statics
+  -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-stack-protector
+  -nostdlib -nostdinc -nostdinc++ -ffunction-sections -fdata-sections
+  -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion
+)
+[ "${DAYROLL_DOS_WERROR:-1}" = 1 ] && cxxflags+=(-Werror)
+
+platform=(
+  src/platform/dos/start.S
+  src/platform/dos/runtime.cpp
+  src/platform/dos/command_tail.cpp
+  src/platform/dos/long_division.cpp
+  src/platform/dos/dos_clock_math.cpp
+  src/platform/dos/screen_math.cpp
+  src/platform/dos/bytes.cpp
+  src/platform/dos/dos_errors.cpp
+  src/platform/dos/dos_files.cpp
+  src/platform/dos/dos_clock.cpp
+  src/platform/dos/dos_process.cpp
+)
+
+# compile OBJDIR INCLUDES... -- SOURCES...: adds the object files to `objects`.
+compile() {
+  local objdir=$1; shift
+  local includes=()
+  while [ "$1" != "--" ]; do includes+=(-I "$1"); shift; done
+  shift
+  mkdir -p "$objdir"
+  local src obj
+  for src in "$@"; do
+    obj=$objdir/$(echo "${src%.*}" | tr / _).o
+    case "$src" in
+      *.S) clang --target=i386-unknown-none-elf -m16 -march=i386 -c "$root/$src" -o "$obj" ;;
+      *) clang++ "${cxxflags[@]}" "${includes[@]}" -c "$root/$src" -o "$obj" ;;
+    esac
+    objects+=("$obj")
+  done
+}
+
+# link NAME OBJECTS...: NAME.COM, with NAME.elf and NAME.map beside it to
+# look into. dos.ld refuses an image that does not fit the segment.
+link() {
+  local name=$1; shift
+  ld -m elf_i386 -T "$root/src/platform/dos/dos.ld" --gc-sections --no-undefined \
+    -Map "$out/$name.map" -o "$out/$name.COM" "$@"
+  ld -m elf_i386 -T "$root/src/platform/dos/dos.ld" --gc-sections --oformat elf32-i386 --no-warn-rwx-segments \
+    -o "$out/$name.elf" "$@"
+  local size end
+  size=$(stat -c %s "$out/$name.COM")
+  end=$(nm "$out/$name.elf" | awk '$3 == "__bss_end" { print $1 }')
+  # The file is loaded at 100h and must not run into its own stack.
+  if [ "$size" -gt $((0xFFF0 - 0x100 - 0x2000)) ]; then
+    echo "error: $name.COM is $size bytes: too large for one 64 KB segment with its stack" >&2
+    exit 1
+  fi
+  echo "$name.COM: $size bytes in the file, memory used up to $((16#$end)) of 65520 with the stack of 8192 above" >&2
+}
+
+mkdir -p "$out"
+case "$what" in
+  tools)
+    # The probe has its own console model (tests/dos/probe_include), not the core's.
+    objects=()
+    compile "$out/obj-tools" "$root/tests/dos/probe_include" "$root/src" -- "${platform[@]}"
+    runtime=("${objects[@]}")
+    objects=()
+    compile "$out/obj-tools" "$root/tests/dos/probe_include" "$root/src" -- tests/dos/probe.cpp
+    link PROBE "${runtime[@]}" "${objects[@]}"
+    objects=()
+    compile "$out/obj-tools" "$root/tests/dos/probe_include" "$root/src" -- tests/dos/scrdump.cpp
+    link SCRDUMP "${runtime[@]}" "${objects[@]}"
+    echo "$out/SCRDUMP.COM"
+    ;;
+  dayroll)
+    list=$root/cmake/core_sources.cmake
+    if [ ! -f "$list" ]; then
+      echo "error: $list is missing: the core's source list is not there yet" >&2
+      exit 1
+    fi
+    # Every src/...cpp named there (the core and main.cpp), but no platform's.
+    mapfile -t core < <(grep -o 'src/[A-Za-z0-9_/.-]*\.cpp' "$list" | grep -v '^src/platform/' | sort -u)
+    if [ ${#core[@]} -eq 0 ]; then
+      echo "error: no sources found in $list" >&2
+      exit 1
+    fi
+    objects=()
+    compile "$out/obj" "$root/src" -- "${platform[@]}" "${core[@]}"
+    link DAYROLL "${objects[@]}"
+    echo "$out/DAYROLL.COM"
+    ;;
+esac

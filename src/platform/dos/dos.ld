@@ -1,0 +1,48 @@
+/* DAYROLL.COM: one flat image loaded at offset 100h of its segment, right
+   after the PSP. Code, data, .bss and the stack share the one 64 KB segment;
+   the stack grows down from FFF0h (set in start.S). */
+OUTPUT_FORMAT(binary)
+OUTPUT_ARCH(i386)
+ENTRY(_start)
+
+/* Room kept for the stack above .bss. */
+STACK_SIZE = 0x2000;
+STACK_TOP = 0xFFF0;
+
+SECTIONS
+{
+  . = 0x100;
+  .text : {
+    KEEP(*(.startup))   /* DOS jumps to 100h */
+    *(.text .text.*)
+  }
+  .rodata : {
+    *(.rodata .rodata.*)
+  }
+  .init_array : {
+    __init_array_start = .;
+    KEEP(*(SORT_BY_INIT_PRIORITY(.init_array.*)))
+    KEEP(*(.init_array))
+    __init_array_end = .;
+  }
+  .data : {
+    *(.data .data.*)
+  }
+  /* Last, and not in the file: start.S clears it. */
+  .bss (NOLOAD) : {
+    __bss_start = .;
+    *(.bss .bss.*)
+    *(COMMON)
+    __bss_end = .;
+  }
+  /DISCARD/ : {
+    *(.comment) *(.note .note.*) *(.eh_frame .eh_frame_hdr)
+  }
+  /* Constructors come through .init_array; an old-style list would be
+     missed, so there must be none. */
+  .ctors (NOLOAD) : { *(.ctors .ctors.* .dtors .dtors.*) }
+}
+
+ASSERT(SIZEOF(.ctors) == 0, "DAYROLL.COM: .ctors found; only .init_array is run")
+ASSERT(__bss_end + STACK_SIZE <= STACK_TOP,
+       "DAYROLL.COM: code, data, .bss and the stack do not fit in 64 KB")

@@ -1,0 +1,54 @@
+// The few ways out of C++ on DOS, written in start.S: software interrupts
+// with every register in and out, far memory, interrupt vectors, and the
+// flag the break handlers set. DOS builds only.
+#pragma once
+
+// The registers of an interrupt call: loaded before `int`, stored after it,
+// with the flags as the call left them. Segment registers stay ours.
+struct DosRegisters {
+  unsigned long eax = 0, ebx = 0, ecx = 0, edx = 0, esi = 0, edi = 0;
+  unsigned long flags = 0;
+};
+
+constexpr unsigned long kCarryFlag = 0x0001;
+constexpr unsigned long kZeroFlag = 0x0040;
+
+extern "C" {
+void DosInt10(DosRegisters* r);  // BIOS video
+void DosInt16(DosRegisters* r);  // BIOS keyboard
+void DosInt21(DosRegisters* r);  // DOS
+
+// Copies `count` bytes between our segment and `segment`:`offset`.
+void FarRead(unsigned segment, unsigned offset, void* to, unsigned count);
+void FarWrite(unsigned segment, unsigned offset, const void* from, unsigned count);
+
+// Interrupt vectors through DOS (int 21h AH=35h and 25h): segment in the high
+// 16 bits, offset in the low.
+unsigned long GetVector(unsigned number);
+void SetVector(unsigned number, unsigned long segment_offset);
+// The segment the program runs in (CS = DS = ES = SS).
+unsigned OwnSegment();
+
+// Our handlers, for SetVector.
+void DosBreakHandler();     // int 23h and int 1Bh: sets g_dos_break, returns
+void DosCriticalHandler();  // int 24h: "fail" when allowed, else "ignore"
+
+// Set by the break handlers, taken by TakeBreak.
+extern volatile unsigned char g_dos_break;
+// Exchanges g_dos_break with 0 in one instruction, so a break that comes
+// between reading and clearing it is never lost.
+unsigned char TakeBreakFlag();
+}
+
+// The vector of our handler `handler`.
+inline unsigned long OwnVector(void (*handler)()) {
+  return (static_cast<unsigned long>(OwnSegment()) << 16) |
+         (reinterpret_cast<unsigned long>(handler) & 0xFFFFu);
+}
+
+// The BIOS tick count at 0040:006Ch (dos_clock.cpp).
+long BiosTicks();
+
+// The activity log's read buffer: what the segment spares after code, data
+// and the stack (dos.ld checks that it all fits).
+constexpr long kDosLogReadBufferSize = 16384;

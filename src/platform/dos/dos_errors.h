@@ -1,0 +1,12 @@
+// DOS's error codes as dayroll meets them, and one of dayroll's own.
+#pragma once
+
+constexpr int kDosFileNotFound = 0x02;
+constexpr int kDosAccessDenied = 0x05;
+constexpr int kDosInvalidHandle = 0x06;
+// What DOS returns when a critical error was answered "fail"; the real reason
+// is then asked of int 21h AH=59h.
+constexpr int kDosFailedCriticalError = 0x53;
+// A write that wrote fewer bytes than asked: DOS reports no error, the disk
+// is full. The number is the one DOS's extended errors give a full disk.
+constexpr int kDosDiskFull = 0x27;

@@ -1,0 +1,204 @@
+// The process and the console on DOS: the screen drawn straight into text
+// video memory, the cursor through the BIOS, the user's break from int 23h,
+// int 1Bh and the keyboard, waits by the BIOS tick, and the end through
+// int 21h AH=4Ch. DOS builds only.
+#include "platform/dos/dos_calls.h"
+#include "platform/dos/dos_clock_math.h"
+#include "platform/dos/screen_math.h"
+#include "platform/platform.h"
+#include "screen/console.h"
+
+static_assert(sizeof(Cell) == 2, "a cell is laid out as in video memory: glyph, attribute");
+
+namespace {
+
+constexpr int kRowBytes = kScreenColumns * 2;
+constexpr int kMaxExitHooks = 4;
+
+struct Screen {
+  Console* console = nullptr;  // set by StartPlatform
+  unsigned segment = 0xB800;   // video memory of the mode in use
+  unsigned page_offset = 0;    // where the active page starts in it
+  unsigned page = 0;
+  unsigned cursor_start = 6, cursor_end = 7;  // the shape the user had
+  int cursor_shown = -1;       // the visibility last set, -1 none yet
+  unsigned long old_ctrl_break = 0;  // int 1Bh before ours
+};
+
+Screen g_screen;
+void (*g_exit_hooks[kMaxExitHooks])();
+int g_exit_hook_count = 0;
+int g_exit_code = 0;
+bool g_ending = false;
+
+unsigned Byte(unsigned long reg, int shift) { return static_cast<unsigned>((reg >> shift) & 0xFFu); }
+
+void SetCursorShape(unsigned cx) {
+  DosRegisters r;
+  r.eax = 0x0100;
+  r.ecx = cx;
+  DosInt10(&r);
+}
+
+// Looks at the key waiting in the BIOS buffer: a Ctrl-C is taken out of it
+// and counts as a break, and so is the 0000h that the BIOS leaves behind on
+// Ctrl-Break (int 1Bh has counted that break already). Any other key stays.
+void PeekKeyboard() {
+  for (;;) {
+    DosRegisters r;
+    r.eax = 0x0100;
+    DosInt16(&r);
+    if ((r.flags & kZeroFlag) != 0) return;
+    unsigned key = static_cast<unsigned>(r.eax & 0xFFFFu);
+    if ((key & 0xFFu) != 0x03 && key != 0) return;
+    DosRegisters take;
+    take.eax = 0x0000;
+    DosInt16(&take);
+    if (key != 0) g_dos_break = 1;
+  }
+}
+
+bool BreakPending() {
+  PeekKeyboard();
+  return g_dos_break != 0;
+}
+
+int Clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
+
+}  // namespace
+
+void StartPlatform(Console& c) {
+  c.output = ConsoleOutput::kScreen;
+  DosRegisters r;
+  r.eax = 0x0F00;
+  DosInt10(&r);
+  unsigned segment = VideoSegmentForMode(Byte(r.eax, 0), Byte(r.eax, 8));
+  unsigned page = Byte(r.ebx, 8);
+  if (segment == 0) {
+    // Graphics or 40 columns: the colour text mode every VGA has.
+    DosRegisters set;
+    set.eax = 0x0003;
+    DosInt10(&set);
+    segment = 0xB800;
+    page = 0;
+  }
+  g_screen.segment = segment;
+  g_screen.page = page;
+  unsigned short page_offset = 0;
+  FarRead(0x0040, 0x004E, &page_offset, sizeof page_offset);
+  g_screen.page_offset = page_offset;
+
+  // The colours the user's screen is in: the cell under the cursor, without
+  // the blink bit.
+  DosRegisters under;
+  under.eax = 0x0800;
+  under.ebx = static_cast<unsigned long>(page) << 8;
+  DosInt10(&under);
+  c.attribute = static_cast<unsigned char>(Byte(under.eax, 8) & 0x7Fu);
+
+  // The cursor's shape, read after any mode change: 0040:0060 holds its end
+  // line, 0040:0061 its start line.
+  unsigned char shape[2] = {7, 6};
+  FarRead(0x0040, 0x0060, shape, sizeof shape);
+  g_screen.cursor_end = shape[0];
+  g_screen.cursor_start = shape[1];
+
+  // Breaks are ours for the run, and critical errors fail the call instead
+  // of asking. DOS puts 22h-24h back from the PSP at the end; 1Bh is ours to
+  // put back.
+  g_screen.old_ctrl_break = GetVector(0x1B);
+  SetVector(0x1B, OwnVector(DosBreakHandler));
+  SetVector(0x23, OwnVector(DosBreakHandler));
+  SetVector(0x24, OwnVector(DosCriticalHandler));
+  g_screen.console = &c;
+}
+
+void PresentConsole(Console& c) {
+  if (g_screen.console != nullptr && c.output == ConsoleOutput::kScreen) {
+    // Compared with what video memory holds, not with what we last wrote:
+    // whatever DOS printed (a "^C") is put right as well.
+    Cell shown[kScreenColumns];
+    for (int row = 0; row < kScreenRows; ++row) {
+      unsigned offset = g_screen.page_offset + static_cast<unsigned>(row * kRowBytes);
+      FarRead(g_screen.segment, offset, shown, sizeof shown);
+      int end = 0;
+      for (int from = 0;; from = end) {
+        int start = NextChangedRun(c.cells[row], shown, from, kScreenColumns, end);
+        if (start < 0) break;
+        FarWrite(g_screen.segment, offset + static_cast<unsigned>(start * 2), &c.cells[row][start],
+                 static_cast<unsigned>((end - start) * 2));
+      }
+    }
+
+    DosRegisters at;
+    at.eax = 0x0200;
+    at.ebx = static_cast<unsigned long>(g_screen.page) << 8;
+    int row = Clamp(CursorRow(c), 1, kScreenRows) - 1;
+    int column = Clamp(CursorColumn(c), 1, kScreenColumns) - 1;
+    at.edx = static_cast<unsigned long>((row << 8) | column);
+    DosInt10(&at);
+
+    int visible = c.cursor_visible ? 1 : 0;
+    if (visible != g_screen.cursor_shown) {
+      SetCursorShape(CursorShape(c.cursor_visible, g_screen.cursor_start, g_screen.cursor_end));
+      g_screen.cursor_shown = visible;
+    }
+
+    for (int i = 0; i < c.bells; ++i) {
+      DosRegisters bell;  // the BIOS teletype: a bell, even with output redirected
+      bell.eax = 0x0E07;
+      bell.ebx = static_cast<unsigned long>(g_screen.page) << 8;
+      DosInt10(&bell);
+    }
+  }
+  c.bells = 0;
+  c.dirty = false;
+}
+
+// The screen is always drawn on DOS: there is no plain output.
+void WritePlainText(const char*, int) {}
+void EndPlainLine() {}
+
+bool TakeBreak() {
+  PeekKeyboard();
+  return TakeBreakFlag() != 0;
+}
+
+int WaitMilliseconds(int milliseconds) {
+  if (milliseconds <= 0) return 0;
+  long need = TicksForMilliseconds(milliseconds);
+  long start = BiosTicks();
+  for (;;) {
+    long gone = TicksBetween(start, BiosTicks());
+    if (gone >= need) return 0;
+    if (BreakPending()) {
+      long left = milliseconds - MillisecondsForTicks(gone);
+      return left < 1 ? 1 : static_cast<int>(left);
+    }
+    // Until the next interrupt: the timer's comes 18.2 times a second.
+    asm volatile("sti\n\thlt");
+  }
+}
+
+void AddExitHook(void (*hook)()) {
+  if (g_exit_hook_count < kMaxExitHooks) g_exit_hooks[g_exit_hook_count++] = hook;
+}
+
+int EndingExitCode() { return g_exit_code; }
+
+void EndProcess(int code) {
+  // A hook that ends the process itself goes on with the hooks still left.
+  if (!g_ending) g_exit_code = code;
+  g_ending = true;
+  while (g_exit_hook_count > 0) g_exit_hooks[--g_exit_hook_count]();
+  if (g_screen.console != nullptr) {
+    PresentConsole(*g_screen.console);
+    // The user's cursor as it was, whatever the model left it as.
+    SetCursorShape((g_screen.cursor_start << 8) | g_screen.cursor_end);
+    SetVector(0x1B, g_screen.old_ctrl_break);
+  }
+  DosRegisters r;
+  r.eax = 0x4C00u | (static_cast<unsigned>(code) & 0xFFu);
+  DosInt21(&r);
+  for (;;) asm volatile("hlt");  // AH=4Ch does not come back
+}

@@ -1,0 +1,218 @@
+// The start of DAYROLL.COM and its few routines that C++ cannot be: the
+// interrupt handlers, the calls of software interrupts with every register,
+// far memory and the vectors.
+//
+// The compiled code is 16-bit code that uses 32-bit registers and a 32-bit
+// return address (calll/retl), addresses its stack through ESP and EBP, and
+// takes its arguments from the stack; these routines follow it.
+
+  .code16
+
+// ---- Start-up ------------------------------------------------------------
+
+  .section .startup, "ax"
+  .globl _start
+_start:
+  // A .COM starts with CS = DS = ES = SS = the PSP's segment; make sure of
+  // all four, since everything after assumes one segment.
+  movw %cs, %dx
+  movw %dx, %ds
+  movw %dx, %es
+  // PSP:0002 is the first segment past the memory DOS gave us: the stack at
+  // FFF0h needs the whole 64 KB.
+  movw 0x0002, %ax
+  subw %dx, %ax
+  cmpw $0x1000, %ax
+  jb no_memory
+  cli
+  movw %dx, %ss
+  movl $0xFFF0, %esp  // all of ESP: the compiled code addresses through it
+  sti
+  xorl %ebp, %ebp
+  cld                 // the compiled code's string operations count up
+  // .bss is not in the file: DOS leaves whatever was in memory.
+  movw $__bss_start, %di
+  movw $__bss_end, %cx
+  subw %di, %cx
+  xorb %al, %al
+  rep stosb
+  calll DosStart      // runs .init_array, builds argv; argc back in EAX
+  pushl g_dos_argv
+  pushl %eax
+  // int main(int, char**), by its C++ name: freestanding, main is an
+  // ordinary function and its name is mangled.
+  calll _Z4mainiPPc
+  addl $8, %esp
+  pushl %eax
+  calll DosEnd        // EndProcess(code); never comes back
+no_memory:
+  movw $no_memory_text, %dx
+  movb $0x09, %ah
+  int $0x21
+  movw $0x4CFF, %ax
+  int $0x21
+
+  .section .rodata.no_memory_text, "a"
+no_memory_text:
+  .ascii "Not enough memory\r\n$"
+
+// ---- Interrupt handlers --------------------------------------------------
+
+  .section .bss.g_dos_break, "aw", @nobits
+  .globl g_dos_break
+g_dos_break:
+  .byte 0
+
+  .section .text.DosBreakHandler, "ax"
+// int 23h (DOS's Ctrl-C) and int 1Bh (the BIOS's Ctrl-Break): note the
+// break and carry on. DS may be anyone's here: CS is ours. An IRET from
+// int 23h makes DOS go on with the call it was in.
+  .globl DosBreakHandler
+DosBreakHandler:
+  movb $1, %cs:g_dos_break
+  iret
+
+  .section .text.DosCriticalHandler, "ax"
+// int 24h: answer "fail" (AL=3) when the caller allows it (AH bit 3), else
+// "ignore" (AL=0), so the int 21h call fails and the run goes on; never
+// "abort", never a prompt.
+  .globl DosCriticalHandler
+DosCriticalHandler:
+  testb $0x08, %ah
+  movb $0x00, %al
+  jz 1f
+  movb $0x03, %al
+1:
+  iret
+
+  .section .text.TakeBreakFlag, "ax"
+  .globl TakeBreakFlag
+TakeBreakFlag:
+  xorl %eax, %eax
+  xchgb %al, g_dos_break
+  retl
+
+// ---- Software interrupts -------------------------------------------------
+
+// void name(DosRegisters* r): loads EAX, EBX, ECX, EDX, ESI, EDI from *r,
+// raises the interrupt, stores them and the flags back. Every register is
+// kept (BIOSes and DOS functions such as AH=59h use BP, DS and ES freely).
+// *r is reached through EBP, which addresses SS, our segment, whatever the
+// call did to DS.
+.macro INTERRUPT_CALL name, number
+  .section .text.\name, "ax"
+  .globl \name
+\name:
+  pushal
+  pushw %ds
+  pushw %es
+  movl 40(%esp), %ebp  // r: past the return address, 8 registers, DS, ES
+  pushl %ebp
+  movl 0(%ebp), %eax
+  movl 4(%ebp), %ebx
+  movl 8(%ebp), %ecx
+  movl 12(%ebp), %edx
+  movl 16(%ebp), %esi
+  movl 20(%ebp), %edi
+  int $\number
+  pushfl
+  movl 4(%esp), %ebp
+  movl %eax, 0(%ebp)
+  movl %ebx, 4(%ebp)
+  movl %ecx, 8(%ebp)
+  movl %edx, 12(%ebp)
+  movl %esi, 16(%ebp)
+  movl %edi, 20(%ebp)
+  popl %eax
+  movl %eax, 24(%ebp)
+  popl %ebp
+  popw %es
+  popw %ds
+  popal
+  retl
+.endm
+
+  INTERRUPT_CALL DosInt10, 0x10
+  INTERRUPT_CALL DosInt16, 0x16
+  INTERRUPT_CALL DosInt21, 0x21
+
+// ---- Far memory ----------------------------------------------------------
+
+  .section .text.FarRead, "ax"
+// void FarRead(unsigned segment, unsigned offset, void* to, unsigned count)
+  .globl FarRead
+FarRead:
+  pushl %esi
+  pushl %edi
+  pushw %ds
+  movl 14(%esp), %eax
+  movl 18(%esp), %esi
+  movl 22(%esp), %edi
+  movl 26(%esp), %ecx
+  movw %ax, %ds
+  rep movsb
+  popw %ds
+  popl %edi
+  popl %esi
+  retl
+
+  .section .text.FarWrite, "ax"
+// void FarWrite(unsigned segment, unsigned offset, const void* from, unsigned count)
+  .globl FarWrite
+FarWrite:
+  pushl %esi
+  pushl %edi
+  pushw %es
+  movl 14(%esp), %eax
+  movl 18(%esp), %edi
+  movl 22(%esp), %esi
+  movl 26(%esp), %ecx
+  movw %ax, %es
+  rep movsb
+  popw %es
+  popl %edi
+  popl %esi
+  retl
+
+// ---- Vectors -------------------------------------------------------------
+
+  .section .text.GetVector, "ax"
+// unsigned long GetVector(unsigned number): int 21h AH=35h, ES:BX.
+  .globl GetVector
+GetVector:
+  pushl %ebx
+  pushw %es
+  movb 10(%esp), %al
+  movb $0x35, %ah
+  int $0x21
+  movw %es, %ax
+  shll $16, %eax
+  movw %bx, %ax
+  popw %es
+  popl %ebx
+  retl
+
+  .section .text.SetVector, "ax"
+// void SetVector(unsigned number, unsigned long segment_offset): int 21h
+// AH=25h, DS:DX.
+  .globl SetVector
+SetVector:
+  pushw %ds
+  movl 10(%esp), %edx
+  movb 6(%esp), %al
+  movb $0x25, %ah
+  movl %edx, %ecx
+  shrl $16, %ecx
+  movw %cx, %ds
+  int $0x21
+  popw %ds
+  retl
+
+  .section .text.OwnSegment, "ax"
+  .globl OwnSegment
+OwnSegment:
+  xorl %eax, %eax
+  movw %cs, %ax
+  retl
+
+  .section .note.GNU-stack, "", @progbits

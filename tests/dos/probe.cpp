@@ -1,0 +1,219 @@
+// PROBE.COM: the DOS runtime and platform layer on their own, without the
+// core. It draws a screen, works a file through create, write, append and
+// read, reads the clock, waits, divides 64-bit numbers, and ends with the
+// code given as its first argument. What it found goes into PROBE.OUT, one
+// "name: value" line each, for the DOSBox test to check.
+//
+// Usage: PROBE EXIT-CODE [WORDS...]
+#include "platform/platform.h"
+#include "screen/console.h"
+#include "text/clock.h"
+
+int CursorColumn(const Console& c) { return c.left + c.x - 1; }
+int CursorRow(const Console& c) { return c.top + c.y - 1; }
+
+namespace {
+
+Console g_console;
+
+struct Line {
+  char bytes[200];
+  int length = 0;
+};
+
+void Add(Line& l, const char* s) {
+  while (*s != '\0' && l.length < static_cast<int>(sizeof l.bytes)) l.bytes[l.length++] = *s++;
+}
+
+void AddBytes(Line& l, const char* s, long n) {
+  for (long i = 0; i < n && l.length < static_cast<int>(sizeof l.bytes); ++i) l.bytes[l.length++] = s[i];
+}
+
+// Decimal through 64-bit division on purpose: the runtime's __divdi3 and
+// __moddi3 do the work.
+void AddNumber(Line& l, long long n) {
+  char digits[24];
+  int count = 0;
+  bool negative = n < 0;
+  do {
+    long long digit = n % 10;
+    digits[count++] = static_cast<char>('0' + (digit < 0 ? -digit : digit));
+    n /= 10;
+  } while (n != 0);
+  if (negative) Add(l, "-");
+  while (count > 0) AddBytes(l, &digits[--count], 1);
+}
+
+void AddTwo(Line& l, int n) {
+  char two[2] = {static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)};
+  AddBytes(l, two, 2);
+}
+
+int ParseNumber(const char* s) {
+  int n = 0;
+  while (*s >= '0' && *s <= '9') n = n * 10 + (*s++ - '0');
+  return n;
+}
+
+// One line of PROBE.OUT, appended, so every line is also a test of kAppend.
+void Report(const Line& l) {
+  int error = 0;
+  int h = OpenFile("PROBE.OUT", FileMode::kAppend, error);
+  if (h < 0) return;
+  WriteFile(h, l.bytes, l.length, error);
+  WriteFile(h, "\r\n", 2, error);
+  CloseFile(h, error);
+}
+
+void Report(const char* name, const char* value) {
+  Line l;
+  Add(l, name);
+  Add(l, ": ");
+  Add(l, value);
+  Report(l);
+}
+
+void ReportNumber(const char* name, long long value) {
+  Line l;
+  Add(l, name);
+  Add(l, ": ");
+  AddNumber(l, value);
+  Report(l);
+}
+
+void Put(Console& c, int row, int column, const char* text, unsigned char attribute) {
+  for (int col = column; *text != '\0' && col <= kScreenColumns; ++col) {
+    c.cells[row - 1][col - 1] = Cell{static_cast<unsigned char>(*text++), attribute};
+  }
+}
+
+// What the file holds now, at most 200 bytes of it.
+Line ReadBack(const char* path, int& error) {
+  Line l;
+  int h = OpenFile(path, FileMode::kRead, error);
+  if (h < 0) return l;
+  long got = 0;
+  while ((got = ReadFile(h, l.bytes + l.length, static_cast<long>(sizeof l.bytes) - l.length, error)) > 0) {
+    l.length += static_cast<int>(got);
+  }
+  CloseFile(h, error);
+  return l;
+}
+
+void ProbeFiles() {
+  int error = 0;
+  // Create (and truncate), write, close; append; write nothing; read back.
+  int h = OpenFile("PROBE.DAT", FileMode::kCreate, error);
+  bool ok = h >= 0 && WriteFile(h, "first\r\n", 7, error) && CloseFile(h, error);
+  h = OpenFile("PROBE.DAT", FileMode::kAppend, error);
+  ok = ok && h >= 0 && WriteFile(h, "second\r\n", 8, error) && WriteFile(h, "", 0, error) && CloseFile(h, error);
+  Line back = ReadBack("PROBE.DAT", error);
+  Line l;
+  Add(l, "readback: ");
+  Add(l, ok ? "ok " : "failed ");
+  AddNumber(l, back.length);
+  Add(l, " ");
+  for (int i = 0; i < back.length; ++i) Add(l, back.bytes[i] == '\r' ? "\\r" : back.bytes[i] == '\n' ? "\\n" : "");
+  Report(l);
+  Line content;
+  for (int i = 0; i < back.length; ++i) {
+    if (back.bytes[i] != '\r' && back.bytes[i] != '\n') AddBytes(content, &back.bytes[i], 1);
+    else if (back.bytes[i] == '\n') Add(content, "|");
+  }
+  content.bytes[content.length] = '\0';
+  Report("content", content.length < static_cast<int>(sizeof content.bytes) ? content.bytes : "?");
+
+  // A missing file can be neither read nor appended to (and is not created).
+  int missing = 0;
+  Report("missing-read", OpenFile("NOSUCH.TXT", FileMode::kRead, missing) < 0 ? ErrorText(missing) : "opened");
+  Report("missing-append", OpenFile("NOSUCH.TXT", FileMode::kAppend, missing) < 0 ? ErrorText(missing) : "opened");
+  Report("missing-after", OpenFile("NOSUCH.TXT", FileMode::kRead, missing) < 0 ? "absent" : "created");
+  Report("missing-dir", OpenFile("NODIR\\X.TXT", FileMode::kCreate, missing) < 0 ? ErrorText(missing) : "created");
+  // A directory is not a file to read.
+  Report("directory-read", OpenFile("SUBDIR", FileMode::kRead, missing) < 0 ? ErrorText(missing) : "opened");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int code = argc > 1 ? ParseNumber(argv[1]) : 0;
+  int error = 0;
+  int h = OpenFile("PROBE.OUT", FileMode::kCreate, error);
+  if (h >= 0) CloseFile(h, error);
+
+  Line args;
+  Add(args, "args: ");
+  AddNumber(args, argc);
+  for (int i = 0; i < argc; ++i) {
+    Add(args, " [");
+    Add(args, argv[i]);
+    Add(args, "]");
+  }
+  Add(args, argv[argc] == nullptr ? " null" : " not-null");
+  Report(args);
+
+  StartPlatform(g_console);
+  ReportNumber("start-attribute", g_console.attribute);
+  Console& c = g_console;
+  for (auto& row : c.cells) {
+    for (auto& cell : row) cell = Cell{' ', 0x17};
+  }
+  Put(c, 1, 1, "DAYROLL PROBE", 0x1E);
+  Put(c, 25, 70, "bottom-right", 0x4F);
+  c.cells[12][40] = Cell{0xB2, 0x2A};  // a CP437 block, green on green
+  c.x = 10;
+  c.y = 5;
+  c.cursor_visible = false;
+  c.bells = 1;
+  PresentConsole(c);
+  ReportNumber("bells-after", c.bells);
+  Report("dirty-after", c.dirty ? "true" : "false");
+
+  ClockReading now;
+  ReadClock(now);
+  Line clock;
+  Add(clock, "clock: ");
+  AddNumber(clock, now.year);
+  Add(clock, "-");
+  AddTwo(clock, now.month);
+  Add(clock, "-");
+  AddTwo(clock, now.day);
+  Add(clock, " ");
+  AddTwo(clock, now.hour);
+  Add(clock, ":");
+  AddTwo(clock, now.minute);
+  Add(clock, ":");
+  AddTwo(clock, now.second);
+  Add(clock, ".");
+  AddTwo(clock, now.hundredths);
+  Report(clock);
+  Put(c, 2, 1, clock.bytes + 7, 0x1F);  // the date as text, on screen too
+  c.cells[1][clock.length - 7].glyph = ' ';
+
+  // A wait of 550 ms is ten ticks; the stamp counts them.
+  long before = ClockStamp();
+  int left = WaitMilliseconds(550);
+  long after = ClockStamp();
+  ReportNumber("wait-left", left);
+  ReportNumber("wait-ticks", after - before);
+  ReportNumber("wait-zero", WaitMilliseconds(0));
+  ReportNumber("break", TakeBreak() ? 1 : 0);
+
+  ProbeFiles();
+
+  long size = 0;
+  LogReadBuffer(size);
+  ReportNumber("log-buffer", size);
+  ReportNumber("divide", 1234567890123456789LL / 1000000007LL);
+  ReportNumber("modulo", -1234567890123456789LL % 1000000007LL);
+  unsigned long long big = 0xFEDCBA9876543210ULL;
+  ReportNumber("unsigned", static_cast<long long>(big / 0x12345ULL));
+  char overlap[] = "abcdefgh";
+  __builtin_memmove(overlap + 2, overlap, 5);
+  Report("memmove", overlap);
+
+  Put(c, 3, 1, "done", 0x1A);
+  c.cursor_visible = true;
+  PresentConsole(c);
+  EndProcess(code);
+}
