@@ -16,6 +16,7 @@
 
 #include "bulletin/bulletin.h"
 #include "fuzz_support.h"
+#include "platform/posix/posix.h"
 #include "scan/log_scan.h"
 
 namespace {
@@ -62,7 +63,7 @@ void WriteLog(const std::string& path, std::string_view bytes) {
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   FUZZ_REQUIRE(fd >= 0);
   FUZZ_REQUIRE(WriteAllBytes(fd, bytes));
-  FUZZ_REQUIRE(CloseFile(fd));
+  FUZZ_REQUIRE(close(fd) == 0);
 }
 
 std::string ReadWhole(const std::string& path) {
@@ -82,20 +83,31 @@ std::string ReadWhole(const std::string& path) {
 
 // A run as the driver sets it up for the scan: a fresh bulletin holding the
 // header, the log open, 2 March 1993 on the clock.
+// The log buffer of the real program, and the one that every run here uses
+// (the runs come one after another).
+constexpr std::size_t kLogBufferSize = 64 * 1024;
+char g_log_buffer[kLogBufferSize];
+
+std::string RowBytes(const Console& c, int row) {
+  std::string bytes;
+  for (const Cell& cell : c.cells[row - 1]) bytes.push_back(static_cast<char>(cell.glyph));
+  return bytes;
+}
+
 void StartRun(RunState& run, Console& console, const std::string& bulletin, std::size_t capacity) {
   console.output = ConsoleOutput::kModelOnly;
   run.console = &console;
   run.clock.fixed = true;
   run.clock.fixed_at = ClockReading{1993, 3, 2, 10, 15, 0, 0};
-  run.bulletin_path = bulletin;
+  run.bulletin_path = bulletin.c_str();
   AssignText(run.config.ActivityLogPath, "ACTIVITY.LOG");
   WriteBulletinHeader(run);
   int fd = OpenForReading(ScratchPaths().log.c_str());
   FUZZ_REQUIRE(fd >= 0);
-  AttachReader(run.log, fd, capacity);
+  AttachReader(run.log, fd, g_log_buffer, static_cast<long>(capacity));
 }
 
-void EndRun(RunState& run) { close(run.log.fd); }
+void EndRun(RunState& run) { close(run.log.handle); }
 
 void PrintEscaped(const char* label, std::string_view bytes) {
   std::fprintf(stderr, "%s (%zu bytes): \"", label, bytes.size());
@@ -110,7 +122,7 @@ void PrintEscaped(const char* label, std::string_view bytes) {
 // The header, then only whole rows: each opens with the name colour and ends
 // in CR LF, and a row never holds a CR of its own (the log's lines end there).
 void CheckBulletinShape(std::string_view bulletin) {
-  std::string header = BulletinHeader();
+  std::string header(BulletinHeader().View());
   FUZZ_REQUIRE(bulletin.substr(0, header.size()) == header);
   std::string_view rows = bulletin.substr(header.size());
   while (!rows.empty()) {
@@ -165,8 +177,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::fprintf(stderr, "\nscan with a %zu-byte buffer differs from line-by-line reading (files in %s)\n",
                    capacity, paths.dir.c_str());
       PrintEscaped("log", log);
-      PrintEscaped("line by line", std::string_view(expected).substr(BulletinHeader().size()));
-      PrintEscaped("scan", std::string_view(got).substr(std::min(got.size(), BulletinHeader().size())));
+      PrintEscaped("line by line", std::string_view(expected).substr(static_cast<std::size_t>(BulletinHeader().length)));
+      PrintEscaped("scan", std::string_view(got).substr(std::min(got.size(), static_cast<std::size_t>(BulletinHeader().length))));
       for (int r = 1; r <= kScreenRows && !same_screen; ++r) {
         std::string a = RowBytes(reference_console, r), b = RowBytes(console, r);
         if (a != b) {

@@ -58,7 +58,7 @@ void CheckCopy(FuzzBytes& in) {
   long long expected = 0;
   if (start <= len && count > 0) expected = std::min({static_cast<long long>(count), len - start + 1, 255LL});
   FUZZ_REQUIRE(copy.length == expected);
-  if (expected > 0) FUZZ_REQUIRE(copy.View() == text.substr(static_cast<std::size_t>(start - 1), copy.length));
+  if (expected > 0) FUZZ_REQUIRE(std::string_view(copy.View()) == text.substr(static_cast<std::size_t>(start - 1), copy.length));
 }
 
 // The characters at positions index .. index+count-1 go, whatever part of
@@ -80,7 +80,7 @@ void CheckDelete(std::string_view source, int index, int count) {
   std::string expected = Deleted(text.View(), index, count);
   DeleteText(text, index, count);
   FUZZ_REQUIRE(text.length >= 0 && text.length <= C);
-  FUZZ_REQUIRE(text.View() == expected);
+  FUZZ_REQUIRE(std::string_view(text.View()) == expected);
 }
 
 void CheckDelete(FuzzBytes& in) {
@@ -108,7 +108,7 @@ void CheckInsert(std::string_view source, std::string_view start, int capacity, 
 
   InsertText(source, text, capacity, index);
   FUZZ_REQUIRE(text.length >= 0 && text.length <= C);
-  FUZZ_REQUIRE(text.View() == joined);
+  FUZZ_REQUIRE(std::string_view(text.View()) == joined);
 }
 
 void CheckInsert(FuzzBytes& in) {
@@ -144,7 +144,7 @@ void CheckCenter(FuzzBytes& in) {
     expected.append(static_cast<std::size_t>(right), ' ');
   }
   if (expected.size() > 255) expected.resize(255);
-  FUZZ_REQUIRE(centred.View() == expected);
+  FUZZ_REQUIRE(std::string_view(centred.View()) == expected);
 }
 
 void CheckFit(FuzzBytes& in) {
@@ -155,14 +155,14 @@ void CheckFit(FuzzBytes& in) {
   long long len = static_cast<long long>(work.size());
   FUZZ_REQUIRE(fitted.length >= 0 && fitted.length <= 80);
   if (width > 0 && len > width) {
-    FUZZ_REQUIRE(fitted.View() == work.substr(0, static_cast<std::size_t>(width)));
+    FUZZ_REQUIRE(std::string_view(fitted.View()) == work.substr(0, static_cast<std::size_t>(width)));
   } else if (len <= width) {
     long long padded = std::min<long long>(static_cast<long long>(width) + 1, 80);
     FUZZ_REQUIRE(fitted.length == padded);
-    FUZZ_REQUIRE(fitted.View().substr(0, work.size()) == work);
+    FUZZ_REQUIRE(std::string_view(fitted.View()).substr(0, work.size()) == work);
     for (int i = static_cast<int>(len); i < fitted.length; ++i) FUZZ_REQUIRE(fitted.bytes[i] == ' ');
   } else {
-    FUZZ_REQUIRE(fitted.View() == work);
+    FUZZ_REQUIRE(std::string_view(fitted.View()) == work);
   }
 }
 
@@ -173,7 +173,7 @@ void CheckTwoDigits(FuzzBytes& in) {
   char expected[16];
   int len = std::snprintf(expected, sizeof expected, "%02u", n);
   Text255 digits = TwoDigits(n);
-  FUZZ_REQUIRE(digits.View() == std::string_view(expected, static_cast<std::size_t>(len)));
+  FUZZ_REQUIRE(std::string_view(digits.View()) == std::string_view(expected, static_cast<std::size_t>(len)));
 }
 
 }  // namespace

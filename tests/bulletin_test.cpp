@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "bulletin/bulletin.h"
+#include "support/bulletin_bytes.h"
 #include "support/run_fixture.h"
 
 namespace {
@@ -31,7 +32,7 @@ const std::string kFooterFrameTail[] = {
 };
 
 TEST(BulletinHeader, SixFramedLinesAndTheColumnHeading) {
-  std::vector<std::string> h = Lines(BulletinHeader());
+  std::vector<std::string> h = Lines(HeaderBytes());
   ASSERT_EQ(h.size(), 6u);
   EXPECT_EQ(h[0], "@CLS@@1E@\xC9" + Rule(76) + "\xBB@00@");
   EXPECT_EQ(h[4], "@1E@\xC8" + Rule(76) + "\xBC@00@");
@@ -51,7 +52,7 @@ TEST(BulletinHeader, SixFramedLinesAndTheColumnHeading) {
 }
 
 TEST(BulletinFooter, EmptyDayGetsTheNoCallerLines) {
-  std::vector<std::string> f = Lines(BulletinFooter(0, "03/02/93", "EXAMPLE BBS"));
+  std::vector<std::string> f = Lines(FooterBytes(0, "03/02/93", "EXAMPLE BBS"));
   std::vector<std::string> expected = {
       "",
       "@0F@" + Spaces(28) + "No one has called Today@00@",
@@ -84,7 +85,7 @@ TEST(BulletinFooter, CountFieldAndBoardNames) {
       {-6, "X", " -6", Spaces(30) + "@0F@Compiled for X" + Spaces(31)},  // header writes passed over
   };
   for (const Case& c : cases) {
-    std::vector<std::string> f = Lines(BulletinFooter(c.rows, "03/02/93", c.board));
+    std::vector<std::string> f = Lines(FooterBytes(c.rows, "03/02/93", c.board));
     ASSERT_EQ(f.size(), 7u) << "no no-caller lines for " << c.rows;
     EXPECT_EQ(f[0], "@1E@\xC9" + Rule(27) + " @6B@" + c.count_field + " @6A@Calls For@6B@ 03/02/93@1E@ " + Rule(25) +
                         "\xBB@00@");
@@ -97,7 +98,7 @@ TEST(BulletinFooter, CountFieldAndBoardNames) {
 TEST(BulletinWriters, EmptyDayFileAndConsoleLines) {
   RunFixture f;
   WriteBulletinHeader(f.run);
-  EXPECT_EQ(f.Bulletin(), BulletinHeader());
+  EXPECT_EQ(f.Bulletin(), HeaderBytes());
   AssignText(f.run.config.BoardName, "EXAMPLE BBS");
   ClearWindow(f.console);
   CountBulletinLines(f.run);
@@ -106,9 +107,9 @@ TEST(BulletinWriters, EmptyDayFileAndConsoleLines) {
   EXPECT_EQ(f.console.cells[0][2].attribute & 0x0F, kLightCyan);
   EXPECT_EQ(f.console.cells[0][22].attribute & 0x0F, kWhite);
   WriteBulletinFooter(f.run);
-  EXPECT_EQ(f.Bulletin(), BulletinHeader() + BulletinFooter(0, "03/02/93", "EXAMPLE BBS"));
-  EXPECT_EQ(f.run.count_fd, -1);
-  std::string writing = "Writing  " + f.run.bulletin_path;
+  EXPECT_EQ(f.Bulletin(), HeaderBytes() + FooterBytes(0, "03/02/93", "EXAMPLE BBS"));
+  EXPECT_EQ(f.run.count_handle, -1);
+  std::string writing = "Writing  " + f.bulletin_path;
   EXPECT_EQ(RowBytes(f.console, 1).substr(0, writing.size()), writing);
 }
 
@@ -117,7 +118,7 @@ TEST(BulletinWriters, CountFollowsTheRowsInTheFile) {
   WriteBulletinHeader(f.run);
   std::string rows;
   for (int i = 0; i < 1000; ++i) rows += "@0C@row\r\n";
-  e2e::WriteFile(f.run.bulletin_path, BulletinHeader() + rows);
+  e2e::WriteFile(f.bulletin_path, HeaderBytes() + rows);
   CountBulletinLines(f.run);
   EXPECT_EQ(f.run.line_count, 1006);
   WriteBulletinFooter(f.run);
@@ -134,9 +135,9 @@ TEST(BulletinWriters, WritingLineIsCentredInFortyFiveColumns) {
   };
   for (const Case& c : cases) {
     RunFixture f;
-    f.run.bulletin_path = std::string(c.path_length, 'p');
+    f.SetBulletinPath(std::string(c.path_length, 'p'));
     std::filesystem::current_path(f.dir.path);
-    e2e::WriteFile(f.run.bulletin_path, BulletinHeader());
+    e2e::WriteFile(f.bulletin_path, HeaderBytes());
     CountBulletinLines(f.run);
     WriteBulletinFooter(f.run);
     EXPECT_EQ(RowBytes(f.console, 1).substr(0, c.expected_start.size()), c.expected_start) << c.path_length;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "bulletin/bulletin.h"
+#include "support/bulletin_bytes.h"
 #include "scan/caller_row.h"
 #include "support/run_fixture.h"
 
@@ -59,17 +60,17 @@ TEST(AppendCallerLine, AppendsOneRowAndSetsTheMarker) {
   AppendCallerLine(f.run, "10:40 MARY MAJOR [7] - LAKESIDE at 9600 bps 03/02/93");
   AppendCallerLine(f.run, "10:41 X [7] - Y at 9600 bps 03/02/93");
   EXPECT_EQ(f.run.scan_marker.View(), "[");
-  EXPECT_EQ(f.Bulletin(), BulletinHeader() + std::string(CallerRow("10:40 MARY MAJOR [7] - LAKESIDE at 9600 bps 03/02/93").View()) +
+  EXPECT_EQ(f.Bulletin(), HeaderBytes() + std::string(CallerRow("10:40 MARY MAJOR [7] - LAKESIDE at 9600 bps 03/02/93").View()) +
                               std::string(CallerRow("10:41 X [7] - Y at 9600 bps 03/02/93").View()));
 }
 
 TEST(AppendCallerLineDeathTest, BulletinThatVanishedIsNotCreatedAgain) {
   RunFixture f;
   WriteBulletinHeader(f.run);
-  std::filesystem::remove(f.run.bulletin_path);
+  std::filesystem::remove(f.bulletin_path);
   EXPECT_EXIT(AppendCallerLine(f.run, "10:40 MARY MAJOR [7] - LAKESIDE at 9600 bps 03/02/93"),
               ::testing::ExitedWithCode(1), "");
-  EXPECT_FALSE(std::filesystem::exists(f.run.bulletin_path));
+  EXPECT_FALSE(std::filesystem::exists(f.bulletin_path));
 }
 
 }  // namespace

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "bulletin/bulletin.h"
+#include "support/bulletin_bytes.h"
 #include "scan/caller_row.h"
 #include "scan/log_scan.h"
+#include "platform/posix/posix.h"
 #include "support/run_fixture.h"
 
 namespace {
@@ -28,28 +30,33 @@ std::string DosLines(const std::vector<std::string>& lines) {
   return bytes;
 }
 
+// The log buffer of the real program.
+constexpr std::size_t kLogBufferSize = 64 * 1024;
+
 void RecordEchoes(RunFixture& f) {
   f.console.output = ConsoleOutput::kPlain;
-  f.console.plain.fd = open((f.dir.path / "echoes.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  SetPlainOutput(open((f.dir.path / "echoes.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
 }
 
 // Scans `log` into a fresh bulletin. The console's window is the whole
 // screen, so each echo stays on a row of its own to be read back.
 struct Scan : RunFixture {
   // With `record`, every echo also goes out as a plain line to echoes.txt.
-  explicit Scan(const std::string& log, std::size_t buffer = kLogBufferSize, bool record = false) {
+  std::vector<char> buffer;
+  explicit Scan(const std::string& log, std::size_t buffer_size = kLogBufferSize, bool record = false)
+      : buffer(buffer_size) {
     if (record) RecordEchoes(*this);
     WriteBulletinHeader(run);
     e2e::WriteFile(dir.path / "ACT.LOG", log);
     int fd = OpenForReading((dir.path / "ACT.LOG").c_str());
     EXPECT_GE(fd, 0);
-    AttachReader(run.log, fd, buffer);
+    AttachReader(run.log, fd, buffer.data(), static_cast<long>(buffer.size()));
     ClearWindow(console);
     LogScan(run);
     close(fd);
     FlushConsole(console);
   }
-  std::string Rows() const { return Bulletin().substr(BulletinHeader().size()); }
+  std::string Rows() const { return Bulletin().substr(HeaderBytes().size()); }
   std::string Echo(int n) const { return RowBytes(console, n); }
   int EchoCount() const { return CursorRow(console) - 1; }
 };
@@ -159,8 +166,9 @@ std::string ReferenceRows(RunFixture& f, const std::string& log) {
   ClearWindow(f.console);
   e2e::WriteFile(f.dir.path / "REF.LOG", log);
   int fd = OpenForReading((f.dir.path / "REF.LOG").c_str());
+  char buffer[4096];
   TextReader reader;
-  AttachReader(reader, fd, 4096);
+  AttachReader(reader, fd, buffer, sizeof buffer);
   while (!TextAtEnd(reader)) {
     Text132 line;
     ReadTextLine(reader, line);
@@ -168,7 +176,7 @@ std::string ReferenceRows(RunFixture& f, const std::string& log) {
   }
   close(fd);
   FlushConsole(f.console);
-  return f.Bulletin().substr(BulletinHeader().size());
+  return f.Bulletin().substr(HeaderBytes().size());
 }
 
 TEST(LogScan, SameRowsAndEchoesAsALineByLineReading) {

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/exits.h"
+#include "run/exits.h"
 #include "bulletin/bulletin.h"
+#include "support/bulletin_bytes.h"
 #include "support/e2e.h"
 
 namespace {
@@ -44,7 +45,7 @@ TEST(Run, EmptyDayWritesTheWholeBulletin) {
   WriteBoard(board.path, "09:00 OLD CALLER [3] - ELSEWHERE at 9600 bps 03/01/93\r\n");
   e2e::RunResult r = RunDayrollIn(board.path, {"BULLETIN.BBS"});
   EXPECT_EQ(r.exit_code, 0) << r.output;
-  EXPECT_EQ(ReadFile(board.path / "BULLETIN.BBS"), BulletinHeader() + BulletinFooter(0, "03/02/93", "EXAMPLE BBS"));
+  EXPECT_EQ(ReadFile(board.path / "BULLETIN.BBS"), HeaderBytes() + FooterBytes(0, "03/02/93", "EXAMPLE BBS"));
   EXPECT_TRUE(fs::exists(board.path / "calls.dat"));
   EXPECT_EQ(fs::file_size(board.path / "calls.dat"), 0u);
   std::vector<std::string> lines = OutputLines(r.output);
@@ -89,7 +90,7 @@ TEST(Run, BusyLogOfSeveralDays) {
       sp(22) + "@0F@Compiled for THE EXAMPLE BOARD" + sp(23) + "\r\n" +
       "\r\n"
       "@PAUSE@\r\n";
-  EXPECT_EQ(ReadFile(board.path / "BULLETIN.BBS"), BulletinHeader() + expected_after_header);
+  EXPECT_EQ(ReadFile(board.path / "BULLETIN.BBS"), HeaderBytes() + expected_after_header);
   std::vector<std::string> lines = OutputLines(r.output);
   std::vector<std::string> echoes(lines.begin() + 5, lines.end() - 2);
   EXPECT_EQ(echoes, (std::vector<std::string>{"08:12 SUSAN KLEIN [44] - RIVERTON, WY", "09:55 TOM BRADY [7] - OAK PARK, IL",
@@ -154,7 +155,7 @@ TEST(Run, InputsThatCannotBeOpened) {
     e2e::RunResult r = RunDayrollIn(board.path, {"BULLETIN.BBS"});
     EXPECT_EQ(r.exit_code, 1) << c.what;
     EXPECT_EQ(Tail(r.output, 4), kNotFound) << c.what << "\n" << r.output;
-    EXPECT_EQ(ReadFile(board.path / "BULLETIN.BBS"), BulletinHeader()) << c.what;
+    EXPECT_EQ(ReadFile(board.path / "BULLETIN.BBS"), HeaderBytes()) << c.what;
     EXPECT_TRUE(fs::exists(board.path / "calls.dat")) << c.what;
   }
 }
@@ -185,12 +186,12 @@ TEST(Run, ConfigurationLinesAreCutAndMissingLinesLeaveFieldsEmpty) {
   WriteFile(board.path / "dayroll.cfg", "ACT.LOG \r\n" + std::string(40, 'N') + "\r\nthird line\r\n");
   e2e::RunResult r = RunDayrollIn(board.path, {"B.BBS"});
   EXPECT_EQ(r.exit_code, 0) << r.output;
-  EXPECT_EQ(ReadFile(board.path / "B.BBS"), BulletinHeader() + BulletinFooter(0, "03/02/93", std::string(30, 'N')));
+  EXPECT_EQ(ReadFile(board.path / "B.BBS"), HeaderBytes() + FooterBytes(0, "03/02/93", std::string(30, 'N')));
 
   WriteFile(board.path / "dayroll.cfg", "ACT.LOG \x1a\r\nBOARD\r\n");  // Ctrl-Z ends the text: no board name
   r = RunDayrollIn(board.path, {"B.BBS"});
   EXPECT_EQ(r.exit_code, 0) << r.output;
-  EXPECT_EQ(ReadFile(board.path / "B.BBS"), BulletinHeader() + BulletinFooter(0, "03/02/93", ""));
+  EXPECT_EQ(ReadFile(board.path / "B.BBS"), HeaderBytes() + FooterBytes(0, "03/02/93", ""));
 }
 
 }  // namespace

@@ -1,9 +1,7 @@
 #include "app/run.h"
 
-#include <fcntl.h>
-
-#include "app/exits.h"
 #include "bulletin/bulletin.h"
+#include "run/exits.h"
 #include "scan/log_scan.h"
 #include "screen/status_screen.h"
 
@@ -12,20 +10,22 @@ namespace {
 // Creates or empties calls.dat. A failure is not fatal here: it is carried
 // to the opening of dayroll.cfg.
 void CreateCallsDat(RunState& run) {
-  int fd = OpenOutput(run, "calls.dat", O_WRONLY | O_CREAT | O_TRUNC);
-  if (fd < 0) {
+  int error = 0;
+  int handle = OpenForRun(run, "calls.dat", FileMode::kCreate, error);
+  if (handle < 0) {
     run.calls_dat_failed = true;
     ExitReport(run, 0);
     return;
   }
-  if (!CloseFile(fd)) run.calls_dat_failed = true;
+  if (!CloseFile(handle, error)) run.calls_dat_failed = true;
 }
 
 void ReadConfiguration(RunState& run) {
-  int fd = OpenInput(run, "dayroll.cfg");
-  if (fd < 0 || run.calls_dat_failed) FatalNotFound(run);
+  int error = 0;
+  int handle = OpenForRun(run, "dayroll.cfg", FileMode::kRead, error);
+  if (handle < 0 || run.calls_dat_failed) FatalNotFound(run);
   TextReader cfg;
-  AttachReader(cfg, fd, 4096);
+  AttachReader(cfg, handle, run.file_buffer, sizeof run.file_buffer);
   run.config.ActivityLogPath.length = 0;
   run.config.BoardName.length = 0;
   // A missing line leaves its field empty; a failed read is passed over.
@@ -33,18 +33,23 @@ void ReadConfiguration(RunState& run) {
   if (cfg.error != 0) ExitReport(run, 0);
   if (!TextAtEnd(cfg)) ReadTextLine(cfg, run.config.BoardName);
   if (cfg.error != 0) ExitReport(run, 0);
-  if (!CloseFile(fd)) ExitReport(run, 0);
+  if (!CloseFile(handle, error)) ExitReport(run, 0);
 }
 
 void OpenActivityLog(RunState& run) {
   // An empty first line names no file: never fall back to reading the
   // keyboard, a nightly event must not hang.
   if (run.config.ActivityLogPath.length == 0) FatalNotFound(run);
-  std::string path(run.config.ActivityLogPath.View());
+  char path[Text14::kCapacity + 1];
+  __builtin_memcpy(path, run.config.ActivityLogPath.bytes, Text14::kCapacity);
+  path[run.config.ActivityLogPath.length] = '\0';
   FlushConsole(*run.console);  // a FIFO log may keep the open waiting
-  int fd = OpenInput(run, path.c_str());
-  if (fd < 0) FatalNotFound(run);
-  AttachReader(run.log, fd, kLogBufferSize);
+  int error = 0;
+  int handle = OpenForRun(run, path, FileMode::kRead, error);
+  if (handle < 0) FatalNotFound(run);
+  long size = 0;
+  char* buffer = LogReadBuffer(size);
+  AttachReader(run.log, handle, buffer, size);
 }
 
 }  // namespace

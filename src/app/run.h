@@ -1,7 +1,7 @@
 // The run, from command line to exit code, in its fixed order.
 #pragma once
 
-#include "app/run_state.h"
+#include "run/run_state.h"
 
 // Runs every step with `run.console` and `run.clock` already set. Returns
 // the exit code of a complete run (0); a fatal exit ends the process.

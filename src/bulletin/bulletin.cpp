@@ -1,105 +1,114 @@
 #include "bulletin/bulletin.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-
-#include "app/exits.h"
+#include "run/exits.h"
 
 namespace {
 
-constexpr std::string_view kCrLf = "\r\n";
 // A credit of our own for the frame under the count, at most 26 columns.
-constexpr std::string_view kFooterCredit = "Made by Dayroll v1.1";
+constexpr TextView kFooterCredit = "Made by Dayroll v1.1";
 
 // "DAYROLL" in double-line letters, three rows of 24 columns.
-constexpr std::string_view kLogo[3] = {
+constexpr TextView kLogo[3] = {
     " \xCB\xCD\xBB\xC9\xCD\xBB\xCB \xCB\xCB\xCD\xBB\xC9\xCD\xBB\xCB  \xCB    ",  //  ╦═╗╔═╗╦ ╦╦═╗╔═╗╦  ╦
     " \xBA \xBA\xCC\xCD\xB9\xC8\xCB\xBC\xCC\xCB\xBC\xBA \xBA\xBA  \xBA    ",      //  ║ ║╠═╣╚╦╝╠╦╝║ ║║  ║
     " \xCA\xCD\xBC\xCA \xCA \xCA \xCA\xC8\xCD\xC8\xCD\xBC\xCA\xCD\xBC\xCA\xCD\xBC  ",  //  ╩═╝╩ ╩ ╩ ╩╚═╚═╝╩═╝╩═╝
 };
 
 constexpr char kDoubleHorizontal = '\xCD';  // ═
-constexpr std::string_view kTopLeft = "\xC9", kTopRight = "\xBB", kVertical = "\xBA";
-constexpr std::string_view kBottomLeft = "\xC8", kBottomRight = "\xBC";
-constexpr std::string_view kTeeLeft = "\xCC", kTeeRight = "\xB9";
+constexpr TextView kTopLeft = "\xC9", kTopRight = "\xBB", kVertical = "\xBA";
+constexpr TextView kBottomLeft = "\xC8", kBottomRight = "\xBC";
+constexpr TextView kTeeLeft = "\xCC", kTeeRight = "\xB9";
 
-std::string Rule(int n) { return std::string(static_cast<std::size_t>(n), kDoubleHorizontal); }
-std::string Spaces(int n) { return std::string(static_cast<std::size_t>(n > 0 ? n : 0), ' '); }
+Text80 Repeated(char byte, int n) {
+  Text80 run;
+  AppendRepeated(run, byte, n);
+  return run;
+}
+Text80 Rule(int n) { return Repeated(kDoubleHorizontal, n); }
+Text80 Spaces(int n) { return Repeated(' ', n); }
 
-void Line(std::string& out, std::initializer_list<std::string_view> pieces) {
-  for (std::string_view p : pieces) out.append(p);
-  out.append(kCrLf);
+TextView Piece(TextView piece) { return piece; }
+template <int C>
+TextView Piece(const BoundedText<C>& piece) {
+  return piece.View();
 }
 
-void AppendFramedRule(std::string& out, std::string_view left, std::string_view right) {
-  Line(out, {"@1E@", left, Rule(76), right, "@00@"});
+// One line of the bulletin: its pieces, then CR LF.
+template <class... Pieces>
+void Line(BulletinText& out, const Pieces&... pieces) {
+  (AppendText(out, Piece(pieces)), ...);
+  AppendText(out, "\r\n");
+}
+
+void AppendFramedRule(BulletinText& out, TextView left, TextView right) {
+  Line(out, "@1E@", left, Rule(76), right, "@00@");
 }
 
 }  // namespace
 
-std::string BulletinHeader() {
-  std::string out;
-  Line(out, {"@CLS@@1E@", kTopLeft, Rule(76), kTopRight, "@00@"});
-  Line(out, {"@1E@", kVertical, kLogo[0], Spaces(52), kVertical, "@00@"});
-  Line(out, {"@1E@", kVertical, kLogo[1], Spaces(52), kVertical, "@00@"});
-  Line(out, {"@1E@", kVertical, kLogo[2], Spaces(33), "Single Line Version", kVertical, "@00@"});
+BulletinText BulletinHeader() {
+  BulletinText out;
+  Line(out, "@CLS@@1E@", kTopLeft, Rule(76), kTopRight, "@00@");
+  Line(out, "@1E@", kVertical, kLogo[0], Spaces(52), kVertical, "@00@");
+  Line(out, "@1E@", kVertical, kLogo[1], Spaces(52), kVertical, "@00@");
+  Line(out, "@1E@", kVertical, kLogo[2], Spaces(33), "Single Line Version", kVertical, "@00@");
   AppendFramedRule(out, kBottomLeft, kBottomRight);
-  Line(out, {"@6E@Time  @6A@Name", Spaces(22), "@6E@From", Spaces(34), "@6A@Baud    @00@"});
+  Line(out, "@6E@Time  @6A@Name", Spaces(22), "@6E@From", Spaces(34), "@6A@Baud    @00@");
   return out;
 }
 
-std::string BulletinFooter(long long rows, std::string_view today, std::string_view board_name) {
-  std::string out;
+BulletinText BulletinFooter(long long rows, TextView today, TextView board_name) {
+  BulletinText out;
   if (rows == 0) {
-    Line(out, {});
-    Line(out, {"@0F@", Spaces(28), "No one has called Today@00@"});
-    Line(out, {});
+    Line(out);
+    Line(out, "@0F@", Spaces(28), "No one has called Today@00@");
+    Line(out);
   }
-  char count[32];
-  std::snprintf(count, sizeof count, "%3lld", rows);
-  Line(out, {"@1E@", kTopLeft, Rule(27), " @6B@", count, " @6A@Calls For@6B@ ", today, "@1E@ ", Rule(25),
-             kTopRight, "@00@"});
+  // The number right-aligned in a field of 3, wider when it needs more.
+  BoundedText<20> number = DecimalText(rows);
+  Line(out, "@1E@", kTopLeft, Rule(27), " @6B@", Spaces(3 - number.length), number, " @6A@Calls For@6B@ ", today,
+       "@1E@ ", Rule(25), kTopRight, "@00@");
   AppendFramedRule(out, kTeeLeft, kTeeRight);
-  Line(out, {"@1E@", kVertical, " ", kFooterCredit, Spaces(26 - static_cast<int>(kFooterCredit.size())), Spaces(31),
-             "For Wildcat! 3.xx ", kVertical, "@00@"});
+  Line(out, "@1E@", kVertical, " ", kFooterCredit, Spaces(26 - kFooterCredit.length), Spaces(31),
+       "For Wildcat! 3.xx ", kVertical, "@00@");
   AppendFramedRule(out, kBottomLeft, kBottomRight);
   Text255 compiled = MakeText<255>("@0F@Compiled for ");
   AppendText(compiled, board_name);
-  Line(out, {CenterText(compiled.View(), 79).View()});
-  Line(out, {});
-  Line(out, {"@PAUSE@"});
+  Line(out, CenterText(compiled.View(), 79));
+  Line(out);
+  Line(out, "@PAUSE@");
   return out;
 }
 
-void AppendToBulletin(RunState& run, std::string_view bytes, MissingBulletin missing) {
-  int fd = OpenOutput(run, run.bulletin_path.c_str(), O_WRONLY | O_APPEND);
-  if (fd < 0) {
+void AppendToBulletin(RunState& run, TextView bytes, MissingBulletin missing) {
+  int error = 0;
+  int handle = OpenForRun(run, run.bulletin_path, FileMode::kAppend, error);
+  if (handle < 0) {
     if (missing == MissingBulletin::kNotFound) FatalNotFound(run);
-    FatalFileError(run, "write", run.bulletin_path, errno);
-  }
-  if (!WriteAllBytes(fd, bytes)) {
-    int error = errno;
-    close(fd);
     FatalFileError(run, "write", run.bulletin_path, error);
   }
-  if (!CloseFile(fd)) FatalFileError(run, "write", run.bulletin_path, errno);
+  if (!WriteFile(handle, bytes.bytes, bytes.length, error)) {
+    int ignored = 0;
+    CloseFile(handle, ignored);
+    FatalFileError(run, "write", run.bulletin_path, error);
+  }
+  if (!CloseFile(handle, error)) FatalFileError(run, "write", run.bulletin_path, error);
 }
 
 void WriteBulletinHeader(RunState& run) {
-  int fd = OpenOutput(run, run.bulletin_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
-  if (fd < 0) UsageExit(run);
-  if (!CloseFile(fd)) FatalFileError(run, "write", run.bulletin_path, errno);
-  AppendToBulletin(run, BulletinHeader(), MissingBulletin::kFileError);
+  int error = 0;
+  int handle = OpenForRun(run, run.bulletin_path, FileMode::kCreate, error);
+  if (handle < 0) UsageExit(run);
+  if (!CloseFile(handle, error)) FatalFileError(run, "write", run.bulletin_path, error);
+  AppendToBulletin(run, BulletinHeader().View(), MissingBulletin::kFileError);
 }
 
 void CountBulletinLines(RunState& run) {
-  int fd = OpenInput(run, run.bulletin_path.c_str());
-  if (fd < 0) FatalNotFound(run);
+  int error = 0;
+  int handle = OpenForRun(run, run.bulletin_path, FileMode::kRead, error);
+  if (handle < 0) FatalNotFound(run);
   TextReader reader;
-  AttachReader(reader, fd, 16 * 1024);
+  AttachReader(reader, handle, run.file_buffer, sizeof run.file_buffer);
   Text255 line;
   run.line_count = 0;
   while (!TextAtEnd(reader)) {
@@ -108,11 +117,11 @@ void CountBulletinLines(RunState& run) {
     ++run.line_count;
   }
   if (reader.error != 0) FatalNotFound(run);
-  run.count_fd = fd;
+  run.count_handle = handle;
   Console& c = *run.console;
   WriteText(c, "  Total Calls Today = ");
   TextColour(c, kWhite);
-  WriteText(c, std::to_string(run.line_count - kHeaderLines));
+  WriteText(c, DecimalText(run.line_count - kHeaderLines).View());
   LineBreak(c);
   FlushConsole(c);  // shown before the footer clears it
 }
@@ -121,13 +130,16 @@ void WriteBulletinFooter(RunState& run) {
   Console& c = *run.console;
   ClearWindow(c);
   TextColour(c, kWhite);
-  if (run.count_fd >= 0) close(run.count_fd);
-  run.count_fd = -1;
+  if (run.count_handle >= 0) {
+    int ignored = 0;
+    CloseFile(run.count_handle, ignored);  // only read from: nothing to lose
+  }
+  run.count_handle = -1;
   AssignText(run.scratch, "Writing  ");
   AppendText(run.scratch, run.bulletin_path);
   WriteText(c, CenterText(run.scratch.View(), 45).View());
   FlushConsole(c);
   long long rows = run.line_count - kHeaderLines;
-  std::string footer = BulletinFooter(rows, TodayText(run.clock).View(), run.config.BoardName.View());
-  AppendToBulletin(run, footer, MissingBulletin::kFileError);
+  BulletinText footer = BulletinFooter(rows, TodayText(run.clock).View(), run.config.BoardName.View());
+  AppendToBulletin(run, footer.View(), MissingBulletin::kFileError);
 }

@@ -4,19 +4,19 @@
 // the board's display codes ("@1E@", "@CLS@", "@PAUSE@") written verbatim.
 #pragma once
 
-#include <string>
-#include <string_view>
-
-#include "app/run_state.h"
+#include "run/run_state.h"
 
 constexpr int kHeaderLines = 6;
 
+// The header, or everything after the rows: never more than this.
+using BulletinText = BoundedText<1024>;
+
 // The bytes of the six header lines.
-std::string BulletinHeader();
+BulletinText BulletinHeader();
 // The bytes of everything after the rows: the no-caller lines when `rows`
 // is 0, then the framed count with `today`, the credit, the "Compiled for"
 // line for `board_name` and the pause code.
-std::string BulletinFooter(long long rows, std::string_view today, std::string_view board_name);
+BulletinText BulletinFooter(long long rows, TextView today, TextView board_name);
 
 // What ends the run when the bulletin is not there to append to.
 enum class MissingBulletin { kNotFound, kFileError };
@@ -24,7 +24,7 @@ enum class MissingBulletin { kNotFound, kFileError };
 // Appends `bytes` to the bulletin with an opening of its own, never
 // creating it. Every failure ends the run: a bulletin cut short must never
 // be reported as done.
-void AppendToBulletin(RunState& run, std::string_view bytes, MissingBulletin missing);
+void AppendToBulletin(RunState& run, TextView bytes, MissingBulletin missing);
 
 // Creates or empties the bulletin and writes the header.
 void WriteBulletinHeader(RunState& run);

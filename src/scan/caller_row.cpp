@@ -1,12 +1,13 @@
 #include "scan/caller_row.h"
 
 #include "bulletin/bulletin.h"
+#include "platform/platform.h"
 
 namespace {
 
 // Time and name: the line less the 74 characters from its first "[" (a "["
 // in front is left alone), with a colour code after the time.
-Text255 NameColumn(std::string_view line) {
+Text255 NameColumn(TextView line) {
   Text255 name = MakeText<255>(line);
   int bracket = FindText("[", name.View());
   if (bracket > 1) DeleteText(name, bracket, 74);
@@ -15,16 +16,16 @@ Text255 NameColumn(std::string_view line) {
 }
 
 // Location: from the first "- " to " at", first character dropped.
-Text255 LocationColumn(std::string_view line) {
+Text255 LocationColumn(TextView line) {
   Text255 where = MakeText<255>(line);
-  if (line.find('-') != std::string_view::npos) where = CopyText(where.View(), FindText("- ", where.View()), 30);
+  if (FindByte(line.bytes, line.bytes + line.length, '-') != nullptr) where = CopyText(where.View(), FindText("- ", where.View()), 30);
   int at = FindText(" at", where.View());
   if (at > 1) DeleteText(where, at, 63);
   return CopyText(where.View(), 2, 63);
 }
 
 // Speed: the five characters after the first " at ".
-Text255 SpeedColumn(std::string_view line) {
+Text255 SpeedColumn(TextView line) {
   Text255 speed = MakeText<255>(line);
   int at = FindText(" at", speed.View());
   if (at > 0) speed = CopyText(speed.View(), at, 9);
@@ -33,7 +34,7 @@ Text255 SpeedColumn(std::string_view line) {
 
 }  // namespace
 
-Text255 CallerRow(std::string_view line) {
+Text255 CallerRow(TextView line) {
   Text255 row = MakeText<255>("@0C@");
   AppendText(row, FitText(NameColumn(line).View(), 34).View());
   AppendText(row, "@0D@");
@@ -44,7 +45,7 @@ Text255 CallerRow(std::string_view line) {
   return row;
 }
 
-void AppendCallerLine(RunState& run, std::string_view line) {
+void AppendCallerLine(RunState& run, TextView line) {
   AssignText(run.scan_marker, "[");
   // A bulletin that vanished is not made anew: that ends the run as not found.
   AppendToBulletin(run, CallerRow(line).View(), MissingBulletin::kNotFound);

@@ -3,14 +3,12 @@
 // cut out of the line by position.
 #pragma once
 
-#include <string_view>
-
-#include "app/run_state.h"
+#include "run/run_state.h"
 
 // The row's bytes, CR LF included.
-Text255 CallerRow(std::string_view line);
+Text255 CallerRow(TextView line);
 
 // Appends the row for `line` to the bulletin with an opening of its own, so
 // every row is on disk before the next log line is read. Sets the scan
 // marker to "[".
-void AppendCallerLine(RunState& run, std::string_view line);
+void AppendCallerLine(RunState& run, TextView line);

@@ -1,7 +1,6 @@
 #include "scan/find_date.h"
 
-#include <cstdint>
-#include <cstring>
+#include "platform/platform.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -13,11 +12,11 @@
 // day's last digits and the second slash), which other days' dates rarely
 // share, and only the survivors are compared in full.
 const char* FindDate(const char* from, const char* to, const char* needle, int length) {
-  const std::size_t n = static_cast<std::size_t>(length);
+  const long n = length;
 #if defined(__SSE2__)
-  if (n == 8 && static_cast<std::size_t>(to - from) >= n + 32) {
-    std::uint64_t whole;
-    std::memcpy(&whole, needle, 8);
+  if (n == 8 && to - from >= n + 32) {
+    unsigned long long whole;
+    __builtin_memcpy(&whole, needle, 8);
     const __m128i second = _mm_set1_epi8(needle[1]);
     const __m128i fifth = _mm_set1_epi8(needle[4]);
     const __m128i sixth = _mm_set1_epi8(needle[5]);
@@ -35,14 +34,14 @@ const char* FindDate(const char* from, const char* to, const char* needle, int l
                       static_cast<unsigned>(_mm_movemask_epi8(high)) << 16;
       while (mask != 0) {
         const char* at = from + __builtin_ctz(mask);
-        std::uint64_t candidate;
-        std::memcpy(&candidate, at, 8);
+        unsigned long long candidate;
+        __builtin_memcpy(&candidate, at, 8);
         if (candidate == whole) return at;
         mask &= mask - 1;
       }
     }
   }
 #endif
-  return static_cast<const char*>(memmem(from, static_cast<std::size_t>(to - from), needle, n));
+  return FindBytes(from, to, needle, length);
 }
 

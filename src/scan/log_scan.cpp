@@ -1,20 +1,15 @@
 #include "scan/log_scan.h"
 
-#include <poll.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
-#include "app/exits.h"
+#include "platform/platform.h"
+#include "run/exits.h"
 #include "scan/caller_row.h"
 #include "scan/find_date.h"
 
-Text132 LeadingPortion(std::string_view line) {
+Text132 LeadingPortion(TextView line) {
   return MakeText<132>(CopyText(line, 1, FindText("bps", line) - FindText(":", line) - 7).View());
 }
 
-void HandleLogLine(RunState& run, std::string_view line) {
+void HandleLogLine(RunState& run, TextView line) {
   if (FindText(TodayText(run.clock).View(), line) <= 0) return;
   Text132 leading = LeadingPortion(line);
   WriteText(*run.console, leading.View());
@@ -36,49 +31,22 @@ namespace {
 
 enum class Fill { kMore, kEnd };
 
-// Waits until the log has something to read or a break arrives. Checking
-// the break flag and then calling read(2) would leave a gap in which a
-// Ctrl-C is noticed only when the writer sends more.
-void WaitForLog(RunState& run) {
-  for (;;) {
-    PollBreak(*run.console);
-    pollfd fds[2] = {{run.log.fd, POLLIN, 0}, {BreakWakeFd(), POLLIN, 0}};
-    int ready = poll(fds, fds[1].fd >= 0 ? 2 : 1, -1);
-    if (ready < 0 && errno != EINTR) return;  // the read will report it
-    if (ready < 0) FlushConsole(*run.console);  // a resize, say: draw it now
-    if (ready > 0 && (fds[1].revents & POLLIN)) {
-      char drain[64];
-      while (read(fds[1].fd, drain, sizeof drain) > 0) {
-      }
-      continue;  // the break is taken at the top
-    }
-    if (ready > 0) return;
-  }
-}
-
 // Reads more of the log. Everything on the console is shown first, since
-// the read may wait (a FIFO); a break while it waits is taken here.
+// the read may wait (a FIFO); a break while it waits is taken here, and
+// anything else that cuts the wait short (a resize) gets the screen drawn.
 Fill MoreLog(RunState& run) {
   TextReader& log = run.log;
   FlushConsole(*run.console);
   for (;;) {
-    if (log.may_wait) WaitForLog(run);
     if (FillReader(log) > 0) return Fill::kMore;
     if (log.interrupted) {
       PollBreak(*run.console);
+      FlushConsole(*run.console);
       continue;
     }
-    if (log.error != 0) FatalFileError(run, "read", std::string(run.config.ActivityLogPath.View()), log.error);
+    if (log.error != 0) FatalFileError(run, "read", run.config.ActivityLogPath.View(), log.error);
     return Fill::kEnd;
   }
-}
-
-const char* Find(const char* from, const char* to, char byte) {
-  return static_cast<const char*>(std::memchr(from, byte, static_cast<std::size_t>(to - from)));
-}
-
-const char* FindLast(const char* from, const char* to, char byte) {
-  return static_cast<const char*>(memrchr(from, byte, static_cast<std::size_t>(to - from)));
 }
 
 }  // namespace
@@ -91,7 +59,7 @@ void LogScan(RunState& run) {
   // Where the first Ctrl-Z of the buffer is, found once per fill: it ends
   // the text, and the scan never passes it.
   bool ctrl_z_known = false;
-  std::size_t ctrl_z_at = 0;  // offset into the buffer; log.end when there is none
+  long ctrl_z_at = 0;  // offset into the buffer; log.end when there is none
   auto more = [&] {
     ctrl_z_known = false;
     return MoreLog(run);
@@ -99,12 +67,12 @@ void LogScan(RunState& run) {
 
   for (;;) {
     if (log.pos == log.end && more() == Fill::kEnd) return;
-    const char* base = log.buffer.get();
+    const char* base = log.buffer;
     const char* pos = base + log.pos;
     const char* end = base + log.end;
     if (!ctrl_z_known) {
-      const char* z = Find(pos, end, kCtrlZ);
-      ctrl_z_at = z ? static_cast<std::size_t>(z - base) : log.end;
+      const char* z = FindByte(pos, end, kCtrlZ);
+      ctrl_z_at = z ? z - base : log.end;
       ctrl_z_known = true;
     }
     const char* ctrl_z = ctrl_z_at < log.end ? base + ctrl_z_at : nullptr;
@@ -116,7 +84,7 @@ void LogScan(RunState& run) {
       continue;
     }
     if (skipping) {
-      const char* cr = Find(pos, limit, '\r');
+      const char* cr = FindByte(pos, limit, '\r');
       if (cr == nullptr) {
         if (ctrl_z) return;
         log.pos = log.end;
@@ -124,7 +92,7 @@ void LogScan(RunState& run) {
       }
       skipping = false;
       lf_pending = true;
-      log.pos = static_cast<std::size_t>(cr + 1 - base);
+      log.pos = cr + 1 - base;
       continue;
     }
 
@@ -132,7 +100,7 @@ void LogScan(RunState& run) {
     const BoundedText<8> today = TodayText(run.clock);
     const char* hit = FindDate(pos, limit, today.bytes, today.length);
     const char* line = pos;
-    if (const char* last_cr = FindLast(pos, hit ? hit : limit, '\r')) {
+    if (const char* last_cr = FindLastByte(pos, hit ? hit : limit, '\r')) {
       line = last_cr + 1;
       if (line == end) {  // whether an LF follows is not known yet
         log.pos = log.end;
@@ -141,7 +109,7 @@ void LogScan(RunState& run) {
       }
       if (*line == '\n') ++line;
     }
-    log.pos = static_cast<std::size_t>(line - base);
+    log.pos = line - base;
 
     if (hit == nullptr) {
       if (ctrl_z) return;  // the text ends without another line of today
@@ -162,15 +130,15 @@ void LogScan(RunState& run) {
     // The line runs to its CR, the Ctrl-Z, 132 characters or the end of the file.
     const char* cut = end - line > kLogLineLength ? line + kLogLineLength : end;
     bool ctrl_z_inside = ctrl_z && ctrl_z < cut;
-    const char* stop = Find(line, ctrl_z_inside ? ctrl_z : cut, '\r');
+    const char* stop = FindByte(line, ctrl_z_inside ? ctrl_z : cut, '\r');
     if (stop == nullptr && !ctrl_z_inside && cut == end && !log.eof) {
       more();  // the line is not complete yet; it is found again after the read
       continue;
     }
     bool ends_text = stop == nullptr && ctrl_z_inside;
     if (stop == nullptr) stop = ctrl_z_inside ? ctrl_z : cut;
-    Text132 text = MakeText<132>(std::string_view(line, static_cast<std::size_t>(stop - line)));
-    log.pos = static_cast<std::size_t>(stop - base);
+    Text132 text = MakeText<132>(TextView(line, static_cast<int>(stop - line)));
+    log.pos = stop - base;
     if (stop < end && *stop == '\r') {
       ++log.pos;
       lf_pending = true;

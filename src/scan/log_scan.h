@@ -3,19 +3,17 @@
 // each caller line among them becomes a bulletin row.
 #pragma once
 
-#include <string_view>
-
-#include "app/run_state.h"
+#include "run/run_state.h"
 
 // A log line is examined up to this many characters; the rest is skipped.
 constexpr int kLogLineLength = 132;
 
 // The part of a line in front of its connect speed: everything up to 9
 // characters short of the first "bps" when the line starts with a time.
-Text132 LeadingPortion(std::string_view line);
+Text132 LeadingPortion(TextView line);
 
 // Echo and, for a caller line, the row: what happens to one line of the log.
-void HandleLogLine(RunState& run, std::string_view line);
+void HandleLogLine(RunState& run, TextView line);
 
 // Reads the open log (run.log) to its end. The log's reader must hold at
 // least a line's 132 characters and a date, 141 bytes.

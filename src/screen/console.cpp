@@ -1,70 +1,55 @@
 #include "screen/console.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
-#include <ctime>
-
-#include "screen/cp437.h"
-
-volatile std::sig_atomic_t g_console_break = 0;
-bool g_console_ending = false;
+#include "platform/platform.h"
 
 namespace {
-int g_break_wake[2] = {-1, -1};
-}
 
-int BreakWakeFd() { return g_break_wake[0]; }
-
-void OpenBreakWake() {
-  if (g_break_wake[0] < 0 && pipe2(g_break_wake, O_CLOEXEC | O_NONBLOCK) != 0) {
-    g_break_wake[0] = g_break_wake[1] = -1;
-  }
-}
-
-void WakeOnBreak() {
-  if (g_break_wake[1] < 0) return;
-  int saved = errno;
-  ssize_t ignored = write(g_break_wake[1], "", 1);
-  (void)ignored;
-  errno = saved;
-}
-
-void RenderTerminal(Console& c);     // terminal.cpp
-void WritePlainPending(Console& c);  // terminal.cpp
-
-namespace {
+Console* g_process_console = nullptr;
 
 int WindowWidth(const Console& c) { return c.right - c.left + 1; }
 int WindowHeight(const Console& c) { return c.bottom - c.top + 1; }
 
 bool PlainMessage(const Console& c) { return c.output == ConsoleOutput::kPlain && !c.decoration; }
 
-// A finished message becomes one line: blanks at either end are layout, not text.
-void FinishPlainLine(Console& c) {
-  std::string_view line = c.plain.line;
-  std::size_t first = line.find_first_not_of(' ');
-  if (first == std::string_view::npos) {
-    line = {};
-  } else {
-    line = line.substr(first, line.find_last_not_of(' ') - first + 1);
+// Plain output: the message's bytes go straight on, except blanks, which
+// are held back until text follows them: blanks at either end are layout.
+void PlainText(Console& c, TextView bytes) {
+  static constexpr char kBlanks[] = "                                ";
+  if (bytes.length > 0) c.plain_open = true;
+  int i = 0;
+  while (i < bytes.length) {
+    if (bytes.bytes[i] == ' ') {
+      ++c.plain_blanks;
+      ++i;
+      continue;
+    }
+    int j = i;
+    while (j < bytes.length && bytes.bytes[j] != ' ') ++j;
+    if (c.plain_text) {
+      for (int left = c.plain_blanks; left > 0; left -= 32) WritePlainText(kBlanks, left < 32 ? left : 32);
+    }
+    c.plain_blanks = 0;
+    c.plain_text = true;
+    WritePlainText(bytes.bytes + i, j - i);
+    i = j;
   }
-  AppendCp437AsUtf8(c.plain.pending, line);
-  c.plain.pending.push_back('\n');
-  c.plain.line.clear();
-  if (c.plain.pending.size() >= 32 * 1024) WritePlainPending(c);
+}
+
+void FinishPlainLine(Console& c) {
+  EndPlainLine();
+  c.plain_open = c.plain_text = false;
+  c.plain_blanks = 0;
 }
 
 void ClearRow(Console& c, int screen_row) {
   Cell blank{' ', c.attribute};
-  std::fill(&c.cells[screen_row - 1][c.left - 1], &c.cells[screen_row - 1][c.right], blank);
+  Cell* row = c.cells[screen_row - 1];
+  for (int x = c.left; x <= c.right; ++x) row[x - 1] = blank;
 }
 
 void ScrollWindowUp(Console& c) {
   for (int row = c.top; row < c.bottom; ++row) {
-    std::copy(&c.cells[row][c.left - 1], &c.cells[row][c.right], &c.cells[row - 1][c.left - 1]);
+    for (int x = c.left; x <= c.right; ++x) c.cells[row - 1][x - 1] = c.cells[row][x - 1];
   }
   ClearRow(c, c.bottom);
   c.dirty = true;
@@ -107,6 +92,15 @@ void WriteByte(Console& c, unsigned char b) {
   }
 }
 
+// At the process's end: a message left without its line break (the
+// "Writing" line) still ends as a whole line, and everything is shown.
+void FinishConsole() {
+  Console& c = *g_process_console;
+  c.decoration = false;
+  EndMessage(c);
+  FlushConsole(c);
+}
+
 }  // namespace
 
 void SetWindow(Console& c, int x1, int y1, int x2, int y2) {
@@ -120,7 +114,7 @@ void SetWindow(Console& c, int x1, int y1, int x2, int y2) {
 }
 
 void ClearWindow(Console& c) {
-  if (PlainMessage(c) && !c.plain.line.empty()) FinishPlainLine(c);
+  if (PlainMessage(c) && c.plain_open) FinishPlainLine(c);
   for (int row = c.top; row <= c.bottom; ++row) ClearRow(c, row);
   c.x = 1;
   c.y = 1;
@@ -129,15 +123,15 @@ void ClearWindow(Console& c) {
 
 void MoveCursor(Console& c, int column, int row) {
   if (column < 1 || row < 1 || column > WindowWidth(c) || row > WindowHeight(c)) return;
-  if (PlainMessage(c) && !c.plain.line.empty()) FinishPlainLine(c);
+  if (PlainMessage(c) && c.plain_open) FinishPlainLine(c);
   c.x = column;
   c.y = row;
 }
 
-void WriteText(Console& c, std::string_view cp437) {
+void WriteText(Console& c, TextView cp437) {
   PollBreak(c);
-  if (PlainMessage(c)) c.plain.line.append(cp437);
-  for (char ch : cp437) WriteByte(c, static_cast<unsigned char>(ch));
+  if (PlainMessage(c)) PlainText(c, cp437);
+  for (int i = 0; i < cp437.length; ++i) WriteByte(c, static_cast<unsigned char>(cp437.bytes[i]));
 }
 
 void LineBreak(Console& c) {
@@ -150,7 +144,7 @@ void LineBreak(Console& c) {
 void EndMessage(Console& c) {
   if (c.x != 1) {
     LineBreak(c);
-  } else if (PlainMessage(c) && !c.plain.line.empty()) {
+  } else if (PlainMessage(c) && c.plain_open) {
     FinishPlainLine(c);  // it filled its last row exactly
   }
 }
@@ -166,12 +160,11 @@ void TextBackground(Console& c, int colour) {
 void Delay(Console& c, int milliseconds) {
   FlushConsole(c);
   if (c.output == ConsoleOutput::kModelOnly || milliseconds <= 0) return;
-  std::timespec left{milliseconds / 1000, (milliseconds % 1000) * 1'000'000L};
-  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+  for (int left = WaitMilliseconds(milliseconds); left > 0; left = WaitMilliseconds(left)) {
     PollBreak(c);
     FlushConsole(c);  // a resize, say: draw it now
   }
-  PollBreak(c);  // one that came just before the sleep began
+  PollBreak(c);  // one that came just before the wait began
 }
 
 void CursorVisibility(Console& c, bool visible) {
@@ -180,13 +173,12 @@ void CursorVisibility(Console& c, bool visible) {
 }
 
 void PollBreak(Console& c) {
-  if (!g_console_break || g_console_ending) return;
-  g_console_break = 0;
+  if (c.ending || !TakeBreak()) return;
   c.decoration = false;  // what follows are messages, even mid-frame
   // Written without a further break check: a second Ctrl-C must not
   // interrupt the first one's message.
   if (PlainMessage(c)) {
-    c.plain.line.append("^C");
+    PlainText(c, "^C");
     FinishPlainLine(c);
   }
   WriteByte(c, '^');
@@ -197,21 +189,14 @@ void PollBreak(Console& c) {
 }
 
 void FlushConsole(Console& c) {
-  if (c.output == ConsoleOutput::kTerminal) RenderTerminal(c);
-  if (c.output == ConsoleOutput::kPlain) WritePlainPending(c);
+  if (c.output != ConsoleOutput::kModelOnly) PresentConsole(c);
 }
 
 int CursorColumn(const Console& c) { return c.left + c.x - 1; }
 int CursorRow(const Console& c) { return c.top + c.y - 1; }
 
-std::string RowBytes(const Console& c, int row) {
-  std::string bytes;
-  for (const Cell& cell : c.cells[row - 1]) bytes.push_back(static_cast<char>(cell.glyph));
-  return bytes;
-}
-
-std::string RowUtf8(const Console& c, int row) {
-  std::string text;
-  AppendCp437AsUtf8(text, RowBytes(c, row));
-  return text;
+void StartConsole(Console& c) {
+  g_process_console = &c;
+  StartPlatform(c);
+  AddExitHook(FinishConsole);
 }

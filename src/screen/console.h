@@ -1,20 +1,17 @@
 // The PC text console: an 80 x 25 grid of cells (a CP437 byte and a colour
 // attribute) with a current window, a cursor and the PC's colour attribute.
 //
-// The grid is the truth; tests read it. It knows nothing of escape codes:
-// what reaches the real terminal is made by the renderer in terminal.cpp,
-// and when standard output is not a terminal each message goes out as one
-// plain UTF-8 line instead.
+// The grid is the truth; tests read it. It knows nothing of escape codes or
+// video memory: the platform shows it (PresentConsole), and where output is
+// not a screen each message goes out as one plain line instead.
 #pragma once
 
-#include <csignal>
-#include <string>
-#include <string_view>
+#include "text/text.h"
 
 constexpr int kScreenColumns = 80;
 constexpr int kScreenRows = 25;
-// Light grey on black: what a PC console starts in, and what dayroll assumes
-// because a terminal cannot tell the attribute under its cursor.
+// Light grey on black: what a PC console usually starts in, and what is
+// assumed where the attribute under the cursor cannot be read.
 constexpr unsigned char kStartupAttribute = 0x07;
 
 enum ConsoleColour : unsigned char {
@@ -25,6 +22,7 @@ enum ConsoleColour : unsigned char {
   kWhite = 15,
 };
 
+// The layout of a cell in the PC's video memory: character, then attribute.
 struct Cell {
   unsigned char glyph = ' ';
   unsigned char attribute = kStartupAttribute;
@@ -33,28 +31,8 @@ struct Cell {
 
 enum class ConsoleOutput {
   kModelOnly,  // tests: nothing leaves the process, delays do not wait
-  kTerminal,   // the renderer keeps a terminal in step with the grid
-  kPlain,      // one UTF-8 line per message, no drawing
-};
-
-// What the terminal is known to show, so only changed cells are sent.
-struct TerminalView {
-  int fd = 1;
-  int columns = kScreenColumns;  // terminal size; cells beyond it are clipped
-  int rows = kScreenRows;
-  bool known = false;            // false: send every cell again
-  Cell shown[kScreenRows][kScreenColumns]{};
-  bool cursor_shown = true;
-  int shown_x = -1, shown_y = -1;  // where the terminal's cursor is, screen coordinates
-  int sent_attribute = -1;       // attribute of the last SGR sent, -1 unknown
-  bool broken = false;           // a write failed: the console is no longer shown
-};
-
-struct PlainView {
-  int fd = 1;
-  std::string line;      // the message being written, CP437
-  std::string pending;   // finished lines, UTF-8, not yet written
-  bool broken = false;
+  kScreen,     // the platform keeps a screen in step with the grid
+  kPlain,      // one line per message, no drawing
 };
 
 struct Console {
@@ -64,25 +42,25 @@ struct Console {
   unsigned char attribute = kStartupAttribute;
   bool cursor_visible = true;
   int bells = 0;         // bells sounded and not yet passed on
-  bool dirty = true;     // the grid changed since the terminal last saw it
+  bool dirty = true;     // the grid changed since the screen last showed it
   // Frames, fills and bars mean nothing outside a screen: while this is set,
   // what is written stays out of the plain output.
   bool decoration = false;
   ConsoleOutput output = ConsoleOutput::kModelOnly;
-  TerminalView terminal;
-  PlainView plain;
+  // The process is ending: the exit hooks still write, but a break can no
+  // longer end it a second time.
+  bool ending = false;
+  // The plain line being written: begun, with text in it, and the blanks
+  // held back since its last text (blanks at either end are layout).
+  bool plain_open = false;
+  bool plain_text = false;
+  int plain_blanks = 0;
 };
-
-// Set from the SIGINT handler; the break is taken at the next write.
-extern volatile std::sig_atomic_t g_console_break;
-// Set once the process is ending: the exit hooks still write, but a break
-// can no longer end the process a second time.
-extern bool g_console_ending;
 
 void SetWindow(Console& c, int x1, int y1, int x2, int y2);
 void ClearWindow(Console& c);
 void MoveCursor(Console& c, int column, int row);
-void WriteText(Console& c, std::string_view cp437);
+void WriteText(Console& c, TextView cp437);
 void LineBreak(Console& c);
 // Ends a message left without its line break: a line break unless the
 // cursor already stands at the start of a row.
@@ -95,32 +73,15 @@ void CursorVisibility(Console& c, bool visible);
 // Takes a pending user break: "^C", a line break, exit code 255.
 void PollBreak(Console& c);
 
-// A descriptor that turns readable when a break arrives, so a wait for
-// input can include it (poll); -1 when breaks are not being watched.
-int BreakWakeFd();
-// Makes that descriptor (StartConsole), and wakes it (the SIGINT handler;
-// async-signal-safe).
-void OpenBreakWake();
-void WakeOnBreak();
-
-// Sends whatever the terminal or the pipe has not seen yet. Called before
-// the program waits (a delay, a read that may block) and when it ends.
+// Shows whatever the screen or the plain output has not shown yet. Called
+// before the program waits (a delay, an open or read that may block) and
+// when it ends.
 void FlushConsole(Console& c);
 
 // The screen coordinates of the cursor.
 int CursorColumn(const Console& c);
 int CursorRow(const Console& c);
 
-// One screen row as CP437 bytes, and as UTF-8 (for tests and messages).
-std::string RowBytes(const Console& c, int row);
-std::string RowUtf8(const Console& c, int row);
-
-// The process's own console: chooses terminal or plain output by isatty,
-// installs the signal handlers, and makes every end of the process leave the
-// terminal usable (cursor shown, colours reset, echo restored).
-Console& StartConsole();
-
-// Ends the process with `code`, through the exit hooks.
-[[noreturn]] void EndProcess(int code);
-// The code given to EndProcess, for the exit hooks (0 before).
-int EndingExitCode();
+// Makes `c` the process's console: the platform chooses how it is shown,
+// and the process's end finishes the message in progress and shows it.
+void StartConsole(Console& c);

@@ -1,15 +1,12 @@
 #include "screen/status_screen.h"
 
-#include <string>
-#include <utility>
-
 namespace {
 
-constexpr std::string_view kTitle = "Dayroll v1.1";
-constexpr std::string_view kTitleCredit = "The day's callers, for Wildcat! 3.xx boards";
-constexpr std::string_view kTitleBarText = " Direrari version 1.1";
-constexpr std::string_view kTitleBarCredit = "Callers of the day";      // right-aligned in columns 59-79
-constexpr std::string_view kBottomBarCredit = "Building the callers bulletin";  // at most 33
+constexpr TextView kTitle = "Dayroll v1.1";
+constexpr TextView kTitleCredit = "The day's callers, for Wildcat! 3.xx boards";
+constexpr TextView kTitleBarText = " Direrari version 1.1";
+constexpr TextView kTitleBarCredit = "Callers of the day";      // right-aligned in columns 59-79
+constexpr TextView kBottomBarCredit = "Building the callers bulletin";  // at most 33
 
 struct BoxGlyphs {
   char horizontal, vertical, top_left, top_right, bottom_right, bottom_left;
@@ -18,32 +15,33 @@ struct BoxGlyphs {
 constexpr BoxGlyphs kSingle = {'\xC4', '\xB3', '\xDA', '\xBF', '\xD9', '\xC0'};
 constexpr BoxGlyphs kDouble = {'\xCD', '\xBA', '\xC9', '\xBB', '\xBC', '\xC8'};
 
-void WriteChar(Console& c, char ch) { WriteText(c, std::string_view(&ch, 1)); }
+void WriteChar(Console& c, char ch) { WriteText(c, TextView(&ch, 1)); }
 
 void WriteRepeated(Console& c, char ch, int times) {
-  std::string run(static_cast<std::size_t>(times > 0 ? times : 0), ch);
-  WriteText(c, run);
+  Text255 run;
+  AppendRepeated(run, ch, Text255::kCapacity);
+  for (; times > 0; times -= run.length) WriteText(c, run.View().Part(0, times));
 }
 
-std::string TitleBar() {
-  std::string bar(kTitleBarText);
-  bar.append(static_cast<std::size_t>(79 - static_cast<int>(kTitleBarCredit.size())) - bar.size(), ' ');
-  bar.append(kTitleBarCredit);
-  bar.push_back(' ');
+Text255 TitleBar() {
+  Text255 bar = MakeText<255>(kTitleBarText);
+  AppendRepeated(bar, ' ', 79 - kTitleBarCredit.length - bar.length);
+  AppendText(bar, kTitleBarCredit);
+  AppendText(bar, " ");
   return bar;  // 80 columns
 }
 
-std::string BottomBar() {
-  std::string bar = " ";
-  bar.append(kBottomBarCredit);
-  bar.append(79 - bar.size(), ' ');
+Text255 BottomBar() {
+  Text255 bar = MakeText<255>(" ");
+  AppendText(bar, kBottomBarCredit);
+  AppendRepeated(bar, ' ', 79 - bar.length);
   return bar;  // 79 columns
 }
 
 }  // namespace
 
-void CenterLine(Console& c, int row, std::string_view text) {
-  MoveCursor(c, 40 - static_cast<int>(text.size()) / 2, row);
+void CenterLine(Console& c, int row, TextView text) {
+  MoveCursor(c, 40 - text.length / 2, row);
   WriteText(c, text);
   LineBreak(c);
 }
@@ -51,8 +49,16 @@ void CenterLine(Console& c, int row, std::string_view text) {
 void DrawBox(Console& c, int x1, int y1, int x2, int y2, int style) {
   if (style != kSingleLine && style != kDoubleLine) return;
   const BoxGlyphs& g = style == kSingleLine ? kSingle : kDouble;
-  if (x1 > x2) std::swap(x1, x2);
-  if (y1 > y2) std::swap(y1, y2);
+  if (x1 > x2) {
+    int swap = x1;
+    x1 = x2;
+    x2 = swap;
+  }
+  if (y1 > y2) {
+    int swap = y1;
+    y1 = y2;
+    y2 = swap;
+  }
   bool was = c.decoration;
   c.decoration = true;
   MoveCursor(c, x1, y1);
@@ -88,11 +94,11 @@ void DrawStatusScreen(Console& c, const Clock& clock) {
   MoveCursor(c, 1, 2);
   TextColour(c, kWhite);
   TextBackground(c, kBlue);
-  WriteText(c, TitleBar());
+  WriteText(c, TitleBar().View());
   TextBackground(c, kBlue);
   DrawBox(c, 1, 1, 80, 3, kDoubleLine);
   MoveCursor(c, 1, 23);
-  WriteText(c, BottomBar());
+  WriteText(c, BottomBar().View());
   DrawBox(c, 1, 22, 80, 24, kDoubleLine);
   TextBackground(c, kRed);
   TextColour(c, kWhite);

@@ -3,8 +3,6 @@
 // screen. All drawn through the console.
 #pragma once
 
-#include <string_view>
-
 #include "screen/console.h"
 #include "text/clock.h"
 
@@ -14,7 +12,7 @@ enum BoxStyle { kNoBox = 0, kSingleLine = 1, kDoubleLine = 2 };
 constexpr int kProgressLeft = 15, kProgressTop = 14, kProgressRight = 65, kProgressBottom = 15;
 
 // Writes `text` on `row`, centred on column 40, then a line break.
-void CenterLine(Console& c, int row, std::string_view text);
+void CenterLine(Console& c, int row, TextView text);
 
 // A frame in the current attribute; the inside is left alone.
 void DrawBox(Console& c, int x1, int y1, int x2, int y2, int style);

@@ -1,23 +1,37 @@
 #include "text/text.h"
 
-#include <algorithm>
+namespace {
 
-int FindText(std::string_view needle, std::string_view text) {
+long long Larger(long long a, long long b) { return a > b ? a : b; }
+long long Smaller(long long a, long long b) { return a < b ? a : b; }
+
+}  // namespace
+
+bool operator==(TextView a, TextView b) {
+  return a.length == b.length &&
+         (a.length == 0 || __builtin_memcmp(a.bytes, b.bytes, static_cast<decltype(sizeof 0)>(a.length)) == 0);
+}
+
+int FindText(TextView needle, TextView text) {
   if (text.empty()) return 0;
   if (needle.empty()) return 1;
-  std::size_t at = text.find(needle);
-  if (at == std::string_view::npos) return 0;
-  return static_cast<int>(at) + 1;
+  const char first = needle.bytes[0];
+  const auto rest = static_cast<decltype(sizeof 0)>(needle.length - 1);
+  for (int at = 0; at + needle.length <= text.length; ++at) {
+    if (text.bytes[at] == first && __builtin_memcmp(text.bytes + at + 1, needle.bytes + 1, rest) == 0) {
+      return at + 1;
+    }
+  }
+  return 0;
 }
 
 // Index and count arithmetic is done wide: any int is a valid argument.
-Text255 CopyText(std::string_view text, int index, int count) {
-  long long start = std::max(0LL, static_cast<long long>(index) - 1);
-  long long remaining = static_cast<long long>(text.size()) - start;
+Text255 CopyText(TextView text, int index, int count) {
+  long long start = Larger(0, static_cast<long long>(index) - 1);
+  long long remaining = text.length - start;
   Text255 result;
   if (remaining <= 0 || count <= 0) return result;
-  AssignText(result, text.substr(static_cast<std::size_t>(start),
-                                 static_cast<std::size_t>(std::min<long long>(count, remaining))));
+  AssignText(result, TextView(text.bytes + start, static_cast<int>(Smaller(count, remaining))));
   return result;
 }
 
@@ -29,67 +43,66 @@ void DeleteSpan(char* bytes, int& length, int index, int count) {
     start = 0;
   }
   if (start >= length || wanted <= 0) return;
-  int removed = static_cast<int>(std::min<long long>(wanted, length - start));
-  std::memmove(bytes + start, bytes + start + removed, static_cast<std::size_t>(length - start - removed));
+  int removed = static_cast<int>(Smaller(wanted, length - start));
+  __builtin_memmove(bytes + start, bytes + start + removed, static_cast<decltype(sizeof 0)>(length - start - removed));
   length -= removed;
 }
 
-Text255 InsertedText(std::string_view source, std::string_view text, int capacity, int index) {
-  std::size_t head = index <= 1 ? 0 : std::min(static_cast<std::size_t>(index - 1), text.size());
+Text255 InsertedText(TextView source, TextView text, int capacity, int index) {
+  int head = index <= 1 ? 0 : static_cast<int>(Smaller(index - 1LL, text.length));
   Text255 joined;
-  int cap = std::clamp(capacity, 0, Text255::kCapacity);
-  auto append = [&](std::string_view piece) {
-    int room = cap - joined.length;
-    if (room <= 0) return;
-    std::size_t n = std::min(piece.size(), static_cast<std::size_t>(room));
-    std::memcpy(joined.bytes + joined.length, piece.data(), n);
-    joined.length += static_cast<int>(n);
-  };
-  append(text.substr(0, head));
-  append(source);
-  append(text.substr(head));
+  AppendText(joined, text.Part(0, head));
+  AppendText(joined, source);
+  AppendText(joined, text.Part(head, text.length));
+  int cap = static_cast<int>(Larger(0, Smaller(capacity, Text255::kCapacity)));
+  if (joined.length > cap) joined.length = cap;
   return joined;
 }
 
-Text255 CenterText(std::string_view text, int width) {
+Text255 CenterText(TextView text, int width) {
   Text255 result;
-  int length = static_cast<int>(text.size());
-  if (width <= length) {
+  if (width <= text.length) {
     AssignText(result, text);
     return result;
   }
-  int spare = width - length;
+  int spare = width - text.length;
   int left = spare / 2;
   // Padding past the result's capacity would only be cut off again.
-  for (int i = 0; i < left && result.length < Text255::kCapacity; ++i) AppendText(result, " ");
+  AppendRepeated(result, ' ', left);
   AppendText(result, text);
-  for (int i = 0; i < spare - left && result.length < Text255::kCapacity; ++i) AppendText(result, " ");
+  AppendRepeated(result, ' ', spare - left);
   return result;
 }
 
-Text255 FitText(std::string_view text, int width) {
+Text255 FitText(TextView text, int width) {
   Text80 work = MakeText<80>(text);
   if (width > 0 && work.length > width) {
     work.length = width;
   } else if (work.length <= width) {
     long long pad = static_cast<long long>(width) - work.length + 1;
-    for (long long i = 0; i < pad && work.length < Text80::kCapacity; ++i) AppendText(work, " ");
+    AppendRepeated(work, ' ', static_cast<int>(Smaller(pad, Text80::kCapacity)));
   }
   return MakeText<255>(work.View());
 }
 
 Text255 TwoDigits(unsigned n) {
-  char digits[16];
-  int len = 0;
-  do {
-    digits[len++] = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n > 0);
   Text255 result;
-  if (len == 1) AppendText(result, "0");
-  while (len > 0) {
-    char c = digits[--len];
-    AppendText(result, std::string_view(&c, 1));
-  }
+  if (n < 10) AppendText(result, "0");
+  AppendText(result, DecimalText(n).View());
   return result;
+}
+
+BoundedText<20> DecimalText(long long n) {
+  char digits[20];
+  int len = 0;
+  // Worked on the negative side, where every long long has a value.
+  long long rest = n < 0 ? n : -n;
+  do {
+    digits[len++] = static_cast<char>('0' - rest % 10);
+    rest /= 10;
+  } while (rest != 0);
+  BoundedText<20> text;
+  if (n < 0) AppendText(text, "-");
+  while (len > 0) text.bytes[text.length++] = digits[--len];
+  return text;
 }

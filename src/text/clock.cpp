@@ -1,56 +1,42 @@
 #include "text/clock.h"
 
-#include <cstdio>
+#include "platform/platform.h"
 
-namespace {
-
-ClockReading FromLocalTime(const std::timespec& now) {
-  std::tm local{};
-  localtime_r(&now.tv_sec, &local);
-  ClockReading r;
-  r.year = local.tm_year + 1900;
-  r.month = local.tm_mon + 1;
-  r.day = local.tm_mday;
-  r.hour = local.tm_hour;
-  r.minute = local.tm_min;
-  r.second = local.tm_sec;
-  r.hundredths = static_cast<int>(now.tv_nsec / 10'000'000);
-  return r;
-}
-
-BoundedText<8> BuildToday(const ClockReading& r) {
+BoundedText<8> DateText(const ClockReading& r) {
   BoundedText<8> text;
-  char year[16];
-  int len = std::snprintf(year, sizeof year, "%04d", r.year);
   AppendText(text, TwoDigits(static_cast<unsigned>(r.month)).View());
   AppendText(text, "/");
   AppendText(text, TwoDigits(static_cast<unsigned>(r.day)).View());
   AppendText(text, "/");
-  if (len >= 4) AppendText(text, std::string_view(year + 2, 2));
+  // Characters 3 and 4 of the year's four-digit text.
+  BoundedText<24> year;
+  BoundedText<20> digits = DecimalText(r.year);
+  AppendRepeated(year, '0', 4 - digits.length);
+  AppendText(year, digits.View());
+  if (year.length >= 4) AppendText(text, year.View().Part(2, 2));
   return text;
 }
 
-}  // namespace
-
-ClockReading ReadClock(const Clock& clock) {
+ClockReading ClockNow(const Clock& clock) {
   if (clock.fixed) return clock.fixed_at;
-  std::timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  return FromLocalTime(now);
+  ClockReading now;
+  ReadClock(now);
+  return now;
 }
 
 BoundedText<8> TodayText(Clock& clock) {
-  if (clock.fixed) return BuildToday(clock.fixed_at);
-  std::time_t second = std::time(nullptr);
-  if (second != clock.cached_second) {
-    clock.cached_today = BuildToday(ReadClock(clock));
-    clock.cached_second = second;
+  if (clock.fixed) return DateText(clock.fixed_at);
+  long stamp = ClockStamp();
+  if (!clock.cached || stamp != clock.cached_stamp) {
+    clock.cached_today = DateText(ClockNow(clock));
+    clock.cached_stamp = stamp;
+    clock.cached = true;
   }
   return clock.cached_today;
 }
 
 Text255 ClockText(const Clock& clock) {
-  ClockReading r = ReadClock(clock);
+  ClockReading r = ClockNow(clock);
   Text255 text = TwoDigits(static_cast<unsigned>(r.hour));
   AppendText(text, ":");
   AppendText(text, TwoDigits(static_cast<unsigned>(r.minute)).View());

@@ -4,8 +4,6 @@
 // Time reaches the program only through a Clock, so tests can pin it.
 #pragma once
 
-#include <ctime>
-
 #include "text/text.h"
 
 struct ClockReading {
@@ -21,12 +19,16 @@ struct ClockReading {
 struct Clock {
   bool fixed = false;       // tests: always answer `fixed_at`
   ClockReading fixed_at{};
-  // The date only changes when the second does, so the date text is built
-  // again only then (the scan asks for it often).
-  std::time_t cached_second = -1;
+  // The date only changes when the clock's stamp does, so the date text is
+  // built again only then (the scan asks for it often).
+  bool cached = false;
+  long cached_stamp = 0;
   BoundedText<8> cached_today{};
 };
 
-ClockReading ReadClock(const Clock& clock);
+// The date and time now: the system's, or the fixed one.
+ClockReading ClockNow(const Clock& clock);
 BoundedText<8> TodayText(Clock& clock);
 Text255 ClockText(const Clock& clock);
+// The date text of a reading: "03/02/93" for 2 March 1993.
+BoundedText<8> DateText(const ClockReading& r);

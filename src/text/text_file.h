@@ -4,37 +4,28 @@
 // text that receives it is cut and the rest of it skipped.
 #pragma once
 
-#include <cstddef>
-#include <memory>
-#include <string_view>
-
 #include "text/text.h"
 
 constexpr char kCtrlZ = '\x1A';
 
+// Reads a file through a buffer that the caller owns.
 struct TextReader {
-  int fd = -1;
-  std::unique_ptr<char[]> buffer;
-  std::size_t capacity = 0;
-  std::size_t pos = 0;  // unread bytes are [pos, end)
-  std::size_t end = 0;
+  int handle = -1;
+  char* buffer = nullptr;
+  long capacity = 0;
+  long pos = 0;  // unread bytes are [pos, end)
+  long end = 0;
   bool eof = false;          // the file has no more bytes
-  int error = 0;             // errno of a failed read; the text then ends
-  bool interrupted = false;  // the last read was cut short by a signal
-  bool may_wait = false;     // not a regular file: a read can wait for a writer
+  int error = 0;             // the reason a read failed; the text then ends
+  bool interrupted = false;  // the last read was cut short by a signal or a break
 };
 
-// Opens an existing file for reading. A directory counts as a file that
-// cannot be opened (errno EISDIR). Returns -1 with errno set on failure,
-// EINTR included: an open that waits (a FIFO) must let a break through.
-int OpenForReading(const char* path);
-
-void AttachReader(TextReader& reader, int fd, std::size_t capacity);
+void AttachReader(TextReader& reader, int handle, char* buffer, long capacity);
 
 // Keeps the unread bytes, moved to the front, and reads once more.
 // Returns the number of bytes added; 0 at the end, on an error, or when a
-// signal interrupted the read (then `interrupted` is set).
-std::size_t FillReader(TextReader& reader);
+// signal or a break interrupted the read (then `interrupted` is set).
+long FillReader(TextReader& reader);
 
 // True when no line is left: the end of the file, a read error, or a Ctrl-Z
 // as the next byte.
@@ -46,8 +37,3 @@ template <int C>
 void ReadTextLine(TextReader& reader, BoundedText<C>& line) {
   ReadTextLineInto(reader, line.bytes, C, line.length);
 }
-
-// write(2) until everything is written; false with errno set on failure.
-bool WriteAllBytes(int fd, std::string_view bytes);
-// close(2); false with errno set on failure.
-bool CloseFile(int fd);

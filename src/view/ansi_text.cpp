@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "screen/ansi.h"
-#include "screen/cp437.h"
+#include "platform/posix/ansi.h"
+#include "platform/posix/cp437.h"
 
 namespace {
 

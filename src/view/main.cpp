@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/platform.h"
+#include "platform/posix/posix.h"
 #include "screen/console.h"
 #include "text/text_file.h"
 #include "view/ansi_text.h"
@@ -97,7 +99,8 @@ int main(int argc, char** argv) {
 
   // Registered before the console's own exit hook, so it runs after it.
   std::atexit(WriteDeferredMessages);
-  Console& c = StartConsole();
+  static Console c;
+  StartConsole(c);
   target.console = &c;
   target.pause.wait = isatty(STDIN_FILENO) != 0;
   target.pause.key_fd = STDIN_FILENO;

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/posix/posix.h"
+
 namespace {
 
 // Bright white on black: readable whatever colour the file left set.
@@ -72,7 +74,7 @@ void PauseForKey(Console& c, int key_fd) {
   bool key_mode = EnterKeyMode(key_fd, modes);
   char key = 0;
   ssize_t n = -1;
-  while (!g_console_break) {
+  while (!BreakPending()) {
     // The break's wake-up is watched too: a Ctrl-C that came just before
     // the wait must not wait for a key.
     pollfd fds[2] = {{key_fd, POLLIN, 0}, {BreakWakeFd(), POLLIN, 0}};

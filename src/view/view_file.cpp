@@ -1,8 +1,10 @@
 #include "view/view_file.h"
 
 #include <cerrno>
+#include <memory>
 #include <string_view>
 
+#include "platform/posix/posix.h"
 #include "text/text_file.h"
 
 void WriteAnsiOut(ViewTarget& target, bool all) {
@@ -13,18 +15,21 @@ void WriteAnsiOut(ViewTarget& target, bool all) {
 }
 
 int ShowDisplayFile(ViewTarget& target, int fd, std::size_t buffer_size) {
+  std::size_t size = buffer_size < 2 * kDisplayLookahead ? 2 * kDisplayLookahead : buffer_size;
+  auto buffer = std::make_unique<char[]>(size);
   TextReader reader;
-  AttachReader(reader, fd, buffer_size < 2 * kDisplayLookahead ? 2 * kDisplayLookahead : buffer_size);
+  AttachReader(reader, fd, buffer.get(), static_cast<long>(size));
+  const long lookahead = static_cast<long>(kDisplayLookahead);
   for (;;) {
     // A code is only told from text with enough bytes behind it, unless
     // the file ends first.
-    while (reader.end - reader.pos < kDisplayLookahead && !reader.eof && reader.error == 0) {
+    while (reader.end - reader.pos < lookahead && !reader.eof && reader.error == 0) {
       FillReader(reader);
       if (target.console != nullptr && reader.interrupted) PollBreak(*target.console);
     }
     bool last = reader.eof || reader.error != 0;
-    while (reader.pos < reader.end && (last || reader.end - reader.pos >= kDisplayLookahead)) {
-      std::string_view rest(reader.buffer.get() + reader.pos, reader.end - reader.pos);
+    while (reader.pos < reader.end && (last || reader.end - reader.pos >= lookahead)) {
+      std::string_view rest(reader.buffer + reader.pos, static_cast<std::size_t>(reader.end - reader.pos));
       DisplayToken token = NextDisplayToken(rest);
       if (token.kind == DisplayKind::kEnd) return 0;
       std::string_view bytes = rest.substr(0, token.size);
@@ -33,7 +38,7 @@ int ShowDisplayFile(ViewTarget& target, int fd, std::size_t buffer_size) {
       } else {
         AnsiApply(*target.text, token, bytes);
       }
-      reader.pos += token.size;
+      reader.pos += static_cast<long>(token.size);
     }
     if (target.console != nullptr) {
       FlushConsole(*target.console);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bulletin/bulletin.h"
+#include "support/bulletin_bytes.h"
 #include "faults/child.h"
 #include "scan/caller_row.h"
 #include "support/e2e.h"
@@ -117,7 +118,7 @@ TEST_P(FatalEnd, NamesTheFailureAndHalts) {
     e2e::WriteFile(dir.path / c.log_name, line + "\r\n" + Caller("JOHN ROE") + "\r\n");
   }
   faults::StartOptions options;
-  const rlim_t header = BulletinHeader().size();
+  const rlim_t header = HeaderBytes().size();
   const rlim_t row = static_cast<rlim_t>(CallerRow(line).length);
   if (c.limit == SizeLimit::kInsideFirstRow) options.file_size_limit = header + 10;
   if (c.limit == SizeLimit::kInsideFooter) options.file_size_limit = header + 2 * row + 10;

@@ -5,23 +5,29 @@
 #include <filesystem>
 #include <string>
 
-#include "app/exits.h"
-#include "app/run_state.h"
+#include "run/exits.h"
+#include "run/run_state.h"
 #include "support/e2e.h"
+#include "support/screen_text.h"
 
 struct RunFixture {
   e2e::TempDir dir;
   Console console;
   RunState run;
+  std::string bulletin_path;  // run.bulletin_path points into it
 
   RunFixture() {
     run.console = &console;
     run.clock.fixed = true;
     run.clock.fixed_at = {1993, 3, 2, 10, 15, 30, 41};
-    run.bulletin_path = (dir.path / "BULLETIN.BBS").string();
+    SetBulletinPath((dir.path / "BULLETIN.BBS").string());
     AssignText(run.scratch, kCreditLine);
   }
   ~RunFixture() { ReleaseExitReport(); }
 
-  std::string Bulletin() const { return e2e::ReadFile(run.bulletin_path); }
+  void SetBulletinPath(const std::string& path) {
+    bulletin_path = path;
+    run.bulletin_path = bulletin_path.c_str();
+  }
+  std::string Bulletin() const { return e2e::ReadFile(bulletin_path); }
 };

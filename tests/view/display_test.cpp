@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "bulletin/bulletin.h"
+#include "support/bulletin_bytes.h"
 #include "scan/caller_row.h"
-#include "screen/cp437.h"
+#include "platform/posix/cp437.h"
 #include "view/ansi_text.h"
 #include "view/display_file.h"
 #include "view/view_console.h"
+#include "support/screen_text.h"
 #include "view_support.h"
 
 namespace {
@@ -147,10 +149,10 @@ void ExpectConsoleAgreesWithText(const std::string& file) {
 }
 
 TEST(ConsoleAndText, TheBulletinLooksTheSame) {
-  std::string bulletin = BulletinHeader();
-  bulletin += CallerRow("10:15 JANE DOE [12] - SPRINGFIELD, IL at 14400 bps 03/02/93").View();
-  bulletin += CallerRow("11:40 BOB SMITH [3] - PEORIA, IL at 2400 bps 03/02/93").View();
-  bulletin += BulletinFooter(2, "03/02/93", "EXAMPLE BBS");
+  std::string bulletin = HeaderBytes();
+  bulletin += std::string(CallerRow("10:15 JANE DOE [12] - SPRINGFIELD, IL at 14400 bps 03/02/93").View());
+  bulletin += std::string(CallerRow("11:40 BOB SMITH [3] - PEORIA, IL at 2400 bps 03/02/93").View());
+  bulletin += FooterBytes(2, "03/02/93", "EXAMPLE BBS");
   ExpectConsoleAgreesWithText(bulletin);
 }
 

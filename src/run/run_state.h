@@ -2,16 +2,10 @@
 // driver and handed to each step.
 #pragma once
 
-#include <string>
-
 #include "screen/console.h"
 #include "text/clock.h"
 #include "text/text.h"
 #include "text/text_file.h"
-
-// The log is read through a buffer of its own, at least this large, so a
-// log of that size is taken in with one read.
-constexpr std::size_t kLogBufferSize = 64 * 1024;
 
 struct RunConfig {
   Text14 ActivityLogPath;  // line 1 of dayroll.cfg; the rest of the line is dropped
@@ -21,14 +15,18 @@ struct RunConfig {
 struct RunState {
   Console* console = nullptr;
   Clock clock;
-  // The bulletin's path exactly as given: a cut path would write another file.
-  std::string bulletin_path;
+  // The bulletin's path exactly as given (a cut path would write another
+  // file); NUL-terminated, it outlives the run.
+  const char* bulletin_path = "";
   RunConfig config;
   Text255 scratch;         // the credit line, later the "Writing" and "Compiled for" texts
   TextReader log;          // open from its opening to the end of the process
   Text132 scan_marker;     // empty until the first row is written, then "["
   long long line_count = 0;  // lines of the bulletin, header included
-  int count_fd = -1;       // the bulletin, left open for reading by the count
+  int count_handle = -1;   // the bulletin, left open for reading by the count
   bool exit_report_armed = false;
   bool calls_dat_failed = false;  // carried to the opening of dayroll.cfg
+  // The buffer of dayroll.cfg and, later, of the bulletin's count: the two
+  // are never open at once. The log has its own (LogReadBuffer).
+  char file_buffer[2048]{};
 };

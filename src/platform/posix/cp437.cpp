@@ -1,4 +1,4 @@
-#include "screen/cp437.h"
+#include "platform/posix/cp437.h"
 
 namespace {
 

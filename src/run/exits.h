@@ -1,8 +1,10 @@
 // How a run ends: the two fatal exits, the file-error exit, and the exit
-// report that follows them.
+// report that follows them; and the openings of files that a break may
+// interrupt.
 #pragma once
 
-#include "app/run_state.h"
+#include "platform/platform.h"
+#include "run/run_state.h"
 
 // A fixed credit printed under the fatal messages.
 extern const char kCreditLine[];
@@ -10,12 +12,11 @@ extern const char kCreditLine[];
 [[noreturn]] void UsageExit(RunState& run);
 [[noreturn]] void FatalNotFound(RunState& run);
 // A file that could not be read or written: names it and the system's reason.
-[[noreturn]] void FatalFileError(RunState& run, const char* doing, const std::string& path, int error);
+[[noreturn]] void FatalFileError(RunState& run, TextView doing, TextView path, int error);
 
-// Opens an input file for reading; a break while the open waits is taken.
-int OpenInput(RunState& run, const char* path);
-// open(2) for writing with `flags` (mode 0666 when creating), likewise.
-int OpenOutput(RunState& run, const char* path, int flags);
+// Opens a file; a break while the open waits (a FIFO without its other
+// end) is taken. -1 with the reason in `error`.
+int OpenForRun(RunState& run, const char* path, FileMode mode, int& error);
 
 // Registers the report with the process's exit hook.
 void ArmExitReport(RunState& run);

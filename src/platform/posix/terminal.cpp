@@ -1,24 +1,76 @@
-// The only place that knows escape codes: keeps a real terminal in step with
-// the console grid, writes plain lines when output is not a terminal, and
-// puts the terminal back the way the sysop had it at every end of the run.
+// The console on POSIX, and the only place that knows escape codes: keeps a
+// real terminal in step with the console grid, writes plain lines when
+// output is not a terminal, watches for the user's break, and puts the
+// terminal back the way the sysop had it at every end of the run.
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <string>
 
-#include "screen/ansi.h"
+#include "platform/platform.h"
+#include "platform/posix/ansi.h"
+#include "platform/posix/cp437.h"
+#include "platform/posix/posix.h"
 #include "screen/console.h"
-#include "screen/cp437.h"
-#include "text/text_file.h"
 
 namespace {
 
-Console g_console;
+// What the terminal is known to show, so only changed cells are sent.
+struct TerminalView {
+  int fd = 1;
+  int columns = kScreenColumns;  // terminal size; cells beyond it are clipped
+  int rows = kScreenRows;
+  bool known = false;            // false: send every cell again
+  Cell shown[kScreenRows][kScreenColumns]{};
+  bool cursor_shown = true;
+  int shown_x = -1, shown_y = -1;  // where the terminal's cursor is, screen coordinates
+  int sent_attribute = -1;       // attribute of the last SGR sent, -1 unknown
+  bool broken = false;           // a write failed: the console is no longer shown
+};
+
+struct PlainView {
+  int fd = 1;
+  std::string pending;   // finished lines, UTF-8, not yet written
+  bool broken = false;
+};
+
+Console* g_console = nullptr;
+TerminalView g_view;
+PlainView g_plain;
 int g_ending_code = 0;
+void (*g_exit_hooks[4])() = {};
+int g_exit_hook_count = 0;
+
+volatile std::sig_atomic_t g_break = 0;
+int g_break_wake[2] = {-1, -1};
+
+void OpenBreakWake() {
+  if (g_break_wake[0] < 0 && pipe2(g_break_wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+    g_break_wake[0] = g_break_wake[1] = -1;
+  }
+}
+
+void WakeOnBreak() {
+  if (g_break_wake[1] < 0) return;
+  int saved = errno;
+  ssize_t ignored = write(g_break_wake[1], "", 1);
+  (void)ignored;
+  errno = saved;
+}
+
+void DrainBreakWake() {
+  if (g_break_wake[0] < 0) return;
+  char drain[64];
+  while (read(g_break_wake[0], drain, sizeof drain) > 0) {
+  }
+}
 
 termios g_saved_termios{};
 // What to put in force when the terminal is taken (again): the sysop's own
@@ -116,7 +168,7 @@ void TakeTerminal() {
 }
 
 void OnBreak(int) {
-  g_console_break = 1;
+  g_break = 1;
   WakeOnBreak();
 }
 void OnResize(int) { g_resized = 1; }
@@ -186,13 +238,10 @@ void InstallUnlessIgnored(int sig, void (*handler)(int)) {
   Install(sig, handler);
 }
 
-void FinishConsole() {
-  Console& c = g_console;
-  // A message left without its line break (the "Writing" line) still ends
-  // as a whole line.
-  c.decoration = false;
-  EndMessage(c);
-  FlushConsole(c);  // also leaves g_park_row right for the window in use
+// Shows the console a last time (which also leaves g_park_row right for the
+// window in use) and gives the terminal back.
+void FinishTerminal() {
+  if (g_console != nullptr && g_console->output != ConsoleOutput::kModelOnly) PresentConsole(*g_console);
   sigset_t terminal = TerminalSignals(), before;
   sigprocmask(SIG_BLOCK, &terminal, &before);
   RestoreTerminalNow();
@@ -217,8 +266,10 @@ std::string AnsiSgr(unsigned char attribute) {
   return sgr;
 }
 
+namespace {
+
 void RenderTerminal(Console& c) {
-  TerminalView& t = c.terminal;
+  TerminalView& t = g_view;
   if (t.broken) return;
   // Brought to the foreground while running (`fg` after `bg` sends no
   // SIGCONT): the terminal is ours only now, and the shell wrote on it.
@@ -296,23 +347,60 @@ void RenderTerminal(Console& c) {
   if (!WriteAllBytes(t.fd, out)) t.broken = true;
 }
 
-void WritePlainPending(Console& c) {
-  PlainView& p = c.plain;
+void WritePlainPending() {
+  PlainView& p = g_plain;
   if (!p.broken && !p.pending.empty() && !WriteAllBytes(p.fd, p.pending)) {
     p.broken = true;  // console output is not the product: the run goes on
   }
   p.pending.clear();
 }
 
-Console& StartConsole() {
-  Console& c = g_console;
+}  // namespace
+
+void PresentConsole(Console& c) {
+  if (c.output == ConsoleOutput::kScreen) RenderTerminal(c);
+  if (c.output == ConsoleOutput::kPlain) WritePlainPending();
+}
+
+void WritePlainText(const char* cp437, int length) {
+  AppendCp437AsUtf8(g_plain.pending, std::string_view(cp437, static_cast<std::size_t>(length)));
+}
+
+void EndPlainLine() {
+  g_plain.pending.push_back('\n');
+  if (g_plain.pending.size() >= 32 * 1024) WritePlainPending();
+}
+
+void SetPlainOutput(int fd) { g_plain.fd = fd; }
+
+bool BreakPending() { return g_break != 0; }
+
+int BreakWakeFd() { return g_break_wake[0]; }
+
+bool TakeBreak() {
+  if (!g_break) return false;
+  g_break = 0;
+  DrainBreakWake();
+  return true;
+}
+
+int WaitMilliseconds(int milliseconds) {
+  std::timespec left{milliseconds / 1000, (milliseconds % 1000) * 1'000'000L};
+  if (nanosleep(&left, &left) == 0 || errno != EINTR) return 0;
+  long rest = left.tv_sec * 1000 + (left.tv_nsec + 999'999) / 1'000'000;
+  return rest > 0 ? static_cast<int>(rest) : 1;
+}
+
+void StartPlatform(Console& c) {
+  g_console = &c;
   signal(SIGPIPE, SIG_IGN);
   OpenBreakWake();
   InstallUnlessIgnored(SIGINT, OnBreak);
+  c.attribute = kStartupAttribute;  // a terminal cannot tell the attribute under its cursor
   if (isatty(STDOUT_FILENO)) {
-    c.output = ConsoleOutput::kTerminal;
-    c.terminal.fd = STDOUT_FILENO;
-    QuerySize(c.terminal);
+    c.output = ConsoleOutput::kScreen;
+    g_view.fd = STDOUT_FILENO;
+    QuerySize(g_view);
     if (tcgetattr(STDOUT_FILENO, &g_saved_termios) == 0) {
       g_termios_saved = 1;
       // The console writes "^C" itself; the terminal's own echo would double it.
@@ -328,15 +416,19 @@ Console& StartConsole() {
     InstallUnlessIgnored(SIGQUIT, OnFatalSignal);
   } else {
     c.output = ConsoleOutput::kPlain;
-    c.plain.fd = STDOUT_FILENO;
+    g_plain.fd = STDOUT_FILENO;
   }
-  std::atexit(FinishConsole);
-  return c;
+}
+
+void AddExitHook(void (*hook)()) {
+  if (g_exit_hook_count < 4) g_exit_hooks[g_exit_hook_count++] = hook;
 }
 
 void EndProcess(int code) {
   g_ending_code = code;
-  g_console_ending = true;
+  if (g_console != nullptr) g_console->ending = true;
+  while (g_exit_hook_count > 0) g_exit_hooks[--g_exit_hook_count]();
+  FinishTerminal();
   std::exit(code);
 }
 

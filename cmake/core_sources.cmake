@@ -1,0 +1,18 @@
+# The core: the same sources build the Linux binary and the DOS program.
+# It includes no system header; the operating system is reached only
+# through src/platform/platform.h. Paths are relative to the project root.
+set(DAYROLL_CORE_SOURCES
+  src/text/bounded_text.cpp
+  src/text/clock.cpp
+  src/text/text_file.cpp
+  src/screen/console.cpp
+  src/screen/status_screen.cpp
+  src/scan/log_scan.cpp
+  src/scan/find_date.cpp
+  src/scan/caller_row.cpp
+  src/bulletin/bulletin.cpp
+  src/run/exits.cpp
+  src/app/run.cpp
+)
+# The program's entry, shared by both.
+set(DAYROLL_MAIN_SOURCE src/app/main.cpp)

@@ -1,0 +1,154 @@
+// Files, the clock and the byte searches on POSIX: thin over the system's
+// calls and the C library's vectorised searches.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+#include "platform/platform.h"
+#include "platform/posix/posix.h"
+#include "text/clock.h"
+
+namespace {
+
+// Waits until `fd` has something to read or a break arrives. Checking for
+// a break and then calling read(2) would leave a gap in which a Ctrl-C is
+// noticed only when the writer sends more. False: cut short, by a break or
+// another signal.
+bool WaitForInput(int fd) {
+  for (;;) {
+    pollfd fds[2] = {{fd, POLLIN, 0}, {BreakWakeFd(), POLLIN, 0}};
+    int ready = poll(fds, fds[1].fd >= 0 ? 2 : 1, -1);
+    if (ready < 0) return errno != EINTR;  // another failure: the read reports it
+    if (fds[1].fd >= 0 && (fds[1].revents & POLLIN)) {
+      if (BreakPending()) return false;
+      // A wake-up left over from a break already taken.
+      char drain[64];
+      while (read(fds[1].fd, drain, sizeof drain) > 0) {
+      }
+      continue;
+    }
+    return true;
+  }
+}
+
+}  // namespace
+
+int OpenForReading(const char* path) {
+  int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st{};
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    close(fd);
+    errno = EISDIR;
+    return -1;
+  }
+  return fd;
+}
+
+int OpenFile(const char* path, FileMode mode, int& error) {
+  int fd = -1;
+  switch (mode) {
+    case FileMode::kRead:
+      fd = OpenForReading(path);
+      break;
+    case FileMode::kCreate:
+      fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+      break;
+    case FileMode::kAppend:
+      fd = open(path, O_WRONLY | O_APPEND | O_CLOEXEC);
+      break;
+  }
+  if (fd < 0) error = errno == EINTR ? kErrorInterrupted : errno;
+  return fd;
+}
+
+long ReadFile(int handle, char* into, long capacity, int& error) {
+  struct stat st{};
+  if (fstat(handle, &st) == 0 && !S_ISREG(st.st_mode) && !WaitForInput(handle)) {
+    error = kErrorInterrupted;
+    return -1;
+  }
+  ssize_t n = read(handle, into, static_cast<std::size_t>(capacity));
+  if (n < 0) {
+    error = errno == EINTR ? kErrorInterrupted : errno;
+    return -1;
+  }
+  return n;
+}
+
+bool WriteAllBytes(int fd, std::string_view bytes) {
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool WriteFile(int handle, const char* bytes, long length, int& error) {
+  if (length <= 0) return true;
+  if (WriteAllBytes(handle, std::string_view(bytes, static_cast<std::size_t>(length)))) return true;
+  error = errno;
+  return false;
+}
+
+bool CloseFile(int handle, int& error) {
+  // After close(2) on Linux the descriptor is gone whatever it says; never
+  // retry it. EINTR only means a signal came during the close.
+  if (close(handle) == 0 || errno == EINTR) return true;
+  error = errno;
+  return false;
+}
+
+const char* ErrorText(int error) {
+  if (error == kErrorInterrupted) return std::strerror(EINTR);
+  return std::strerror(error);
+}
+
+char* LogReadBuffer(long& size) {
+  // A log of 64 KiB is taken in with one read.
+  static char buffer[64 * 1024];
+  size = sizeof buffer;
+  return buffer;
+}
+
+void ReadClock(ClockReading& r) {
+  std::timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  std::tm local{};
+  localtime_r(&now.tv_sec, &local);
+  r.year = local.tm_year + 1900;
+  r.month = local.tm_mon + 1;
+  r.day = local.tm_mday;
+  r.hour = local.tm_hour;
+  r.minute = local.tm_min;
+  r.second = local.tm_sec;
+  r.hundredths = static_cast<int>(now.tv_nsec / 10'000'000);
+}
+
+long ClockStamp() { return static_cast<long>(std::time(nullptr)); }
+
+const char* FindByte(const char* from, const char* to, char byte) {
+  return static_cast<const char*>(std::memchr(from, byte, static_cast<std::size_t>(to - from)));
+}
+
+const char* FindLastByte(const char* from, const char* to, char byte) {
+  return static_cast<const char*>(memrchr(from, byte, static_cast<std::size_t>(to - from)));
+}
+
+const char* FindBytes(const char* from, const char* to, const char* needle, int length) {
+  return static_cast<const char*>(
+      memmem(from, static_cast<std::size_t>(to - from), needle, static_cast<std::size_t>(length)));
+}
