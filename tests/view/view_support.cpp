@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "screen/cp437.h"
+#include "platform/posix/cp437.h"
 
 namespace view_test {
 
