@@ -12,8 +12,8 @@
 // day's last digits and the second slash), which other days' dates rarely
 // share, and only the survivors are compared in full.
 const char* FindDate(const char* from, const char* to, const char* needle, int length) {
-  const long n = length;
 #if defined(__SSE2__)
+  const long n = length;
   if (n == 8 && to - from >= n + 32) {
     unsigned long long whole;
     __builtin_memcpy(&whole, needle, 8);
