@@ -74,13 +74,14 @@ compile() {
 }
 
 # link NAME OBJECTS...: NAME.COM, with NAME.elf and NAME.map beside it to
-# look into. dos.ld refuses an image that does not fit the segment.
+# look into. dos.ld refuses an image that does not fit the segment. ld drops
+# unused sections only when it writes ELF, so the image is linked as ELF and
+# its bytes from 100h on copied out (.bss, last, is not among them).
 link() {
   local name=$1; shift
   ld -m elf_i386 -T "$root/src/platform/dos/dos.ld" --gc-sections --no-undefined \
-    -Map "$out/$name.map" -o "$out/$name.COM" "$@"
-  ld -m elf_i386 -T "$root/src/platform/dos/dos.ld" --gc-sections --oformat elf32-i386 --no-warn-rwx-segments \
-    -o "$out/$name.elf" "$@"
+    --oformat elf32-i386 --no-warn-rwx-segments -Map "$out/$name.map" -o "$out/$name.elf" "$@"
+  objcopy -O binary "$out/$name.elf" "$out/$name.COM"
   local size end
   size=$(stat -c %s "$out/$name.COM")
   end=$(nm "$out/$name.elf" | awk '$3 == "__bss_end" { print $1 }')

@@ -5,6 +5,7 @@
 // "name: value" line each, for the DOSBox test to check.
 //
 // Usage: PROBE EXIT-CODE [WORDS...]
+#include "platform/dos/dos_calls.h"
 #include "platform/platform.h"
 #include "screen/console.h"
 #include "text/clock.h"
@@ -100,6 +101,83 @@ Line ReadBack(const char* path, int& error) {
   return l;
 }
 
+// Puts a key into the BIOS keyboard buffer, as if typed (int 16h AH=05h).
+void TypeKey(unsigned scan_and_char) {
+  DosRegisters r;
+  r.eax = 0x0500;
+  r.ecx = scan_and_char;
+  DosInt16(&r);
+}
+
+// The key waiting in the BIOS buffer (taken out of it), or 0xFFFF for none.
+unsigned TakeKey() {
+  DosRegisters r;
+  r.eax = 0x0100;
+  DosInt16(&r);
+  if ((r.flags & kZeroFlag) != 0) return 0xFFFF;
+  r.eax = 0x0000;
+  DosInt16(&r);
+  return static_cast<unsigned>(r.eax & 0xFFFFu);
+}
+
+void ProbeBreaks() {
+  // A Ctrl-C typed: one break, taken once.
+  TypeKey(0x2E03);
+  int first = TakeBreak() ? 1 : 0;
+  int second = TakeBreak() ? 1 : 0;
+  Line l;
+  Add(l, "ctrl-c-key: ");
+  AddNumber(l, first);
+  Add(l, " ");
+  AddNumber(l, second);
+  Add(l, TakeKey() == 0xFFFF ? " consumed" : " left");
+  Report(l);
+
+  // Any other key is no break, and stays for whoever reads the keyboard.
+  TypeKey(0x1E41);
+  int other = TakeBreak() ? 1 : 0;
+  Line k;
+  Add(k, "other-key: ");
+  AddNumber(k, other);
+  Add(k, TakeKey() == 0x1E41 ? " kept" : " lost");
+  Report(k);
+
+  // The BIOS's Ctrl-Break comes through int 1Bh.
+  asm volatile("int $0x1b");
+  ReportNumber("ctrl-break", TakeBreak() ? 1 : 0);
+
+  // DOS's own Ctrl-C check (int 21h AH=0Bh looks at the keyboard) calls
+  // int 23h, and the program goes on.
+  TypeKey(0x2E03);
+  DosRegisters status;
+  status.eax = 0x0B00;
+  DosInt21(&status);
+  ReportNumber("dos-ctrl-c", TakeBreak() ? 1 : 0);
+  ReportNumber("dos-ctrl-c-again", TakeBreak() ? 1 : 0);
+
+  // A break cuts a wait short, and is still there to take.
+  TypeKey(0x2E03);
+  long before = ClockStamp();
+  int left = WaitMilliseconds(2000);
+  long ticks = ClockStamp() - before;
+  Line w;
+  Add(w, "wait-break: ");
+  Add(w, left > 1800 && left <= 2000 ? "left-most" : "left-wrong");
+  Add(w, " ");
+  AddNumber(w, ticks);
+  Add(w, " ");
+  AddNumber(w, TakeBreak() ? 1 : 0);
+  Report(w);
+
+  // The critical-error handler: "fail" where the caller allows it, else
+  // "ignore".
+  unsigned ax = 0;
+  asm volatile("int $0x24" : "=a"(ax) : "a"(0x3800u) : "memory");
+  ReportNumber("critical-fail-allowed", ax & 0xFF);
+  asm volatile("int $0x24" : "=a"(ax) : "a"(0x3000u) : "memory");
+  ReportNumber("critical-fail-refused", ax & 0xFF);
+}
+
 void ProbeFiles() {
   int error = 0;
   // Create (and truncate), write, close; append; write nothing; read back.
@@ -131,6 +209,42 @@ void ProbeFiles() {
   Report("missing-dir", OpenFile("NODIR\\X.TXT", FileMode::kCreate, missing) < 0 ? ErrorText(missing) : "created");
   // A directory is not a file to read.
   Report("directory-read", OpenFile("SUBDIR", FileMode::kRead, missing) < 0 ? ErrorText(missing) : "opened");
+
+  // kWrite: written from the start, not emptied; created when missing;
+  // EmptyFile empties it.
+  h = OpenFile("PROBE.DAT", FileMode::kWrite, error);
+  ok = h >= 0 && WriteFile(h, "FIRST", 5, error) && CloseFile(h, error);
+  back = ReadBack("PROBE.DAT", error);
+  back.bytes[back.length] = '\0';
+  Report("write-over", ok && back.length == 15 && back.bytes[0] == 'F' && back.bytes[5] == '\r' ? "ok" : "wrong");
+  h = OpenFile("WRITE.NEW", FileMode::kWrite, error);
+  ok = h >= 0 && WriteFile(h, "new", 3, error) && CloseFile(h, error);
+  Report("write-new", ok && ReadBack("WRITE.NEW", error).length == 3 ? "ok" : "wrong");
+  h = OpenFile("WRITE.NEW", FileMode::kWrite, error);
+  ok = h >= 0 && WriteFile(h, "xy", 2, error) && EmptyFile(h, error) && WriteFile(h, "z", 1, error) &&
+       CloseFile(h, error);
+  back = ReadBack("WRITE.NEW", error);
+  Report("emptied", ok && back.length == 1 && back.bytes[0] == 'z' ? "ok" : "wrong");
+  h = OpenFile("NUL", FileMode::kWrite, error);
+  Report("empty-device", h >= 0 && EmptyFile(h, error) && CloseFile(h, error) ? "ok" : ErrorText(error));
+
+  // The lock: what this DOS has (SHARE or none), and a second handle on the
+  // same file finds it busy when locks exist.
+  h = OpenFile("PROBE.DAT", FileMode::kRead, error);
+  LockResult lock = LockFile(h, false, error);
+  const char* names[] = {"taken", "busy", "unsupported", "failed"};
+  Report("lock", names[static_cast<int>(lock)]);
+  int other = OpenFile("PROBE.DAT", FileMode::kRead, error);
+  Report("lock-other", names[static_cast<int>(LockFile(other, false, error))]);
+  CloseFile(other, error);
+  // Left locked: EndProcess gives it back.
+
+  Report("same-file", SameFile("PROBE.DAT", ".\\probe.dat") && SameFile("PROBE.DAT", "SUBDIR\\..\\PROBE.DAT") &&
+                              SameFile("PROBE.DAT", "C:\\PROBE.DAT")
+                          ? "yes"
+                          : "no");
+  Report("other-file", SameFile("PROBE.DAT", "PROBE.OUT") ? "yes" : "no");
+  Report("missing-file", SameFile("NOSUCH.TXT", "NOSUCH.TXT") ? "yes" : "no");
 }
 
 }  // namespace
@@ -200,6 +314,7 @@ int main(int argc, char** argv) {
   ReportNumber("break", TakeBreak() ? 1 : 0);
 
   ProbeFiles();
+  ProbeBreaks();
 
   long size = 0;
   LogReadBuffer(size);

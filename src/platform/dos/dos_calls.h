@@ -52,3 +52,6 @@ long BiosTicks();
 // The activity log's read buffer: what the segment spares after code, data
 // and the stack (dos.ld checks that it all fits).
 constexpr long kDosLogReadBufferSize = 16384;
+
+// Gives back the locks LockFile took (dos_files.cpp), at EndProcess.
+void ReleaseFileLocks();

@@ -34,6 +34,35 @@ bool Call(DosRegisters& r, int& error) {
   return false;
 }
 
+bool Seek(int handle, unsigned how, int& error) {
+  DosRegisters r;
+  r.eax = 0x4200u | how;  // AL: 0 from the start, 2 from the end; CX:DX = 0
+  r.ebx = static_cast<unsigned long>(handle);
+  return Call(r, error);
+}
+
+// Files locked by LockFile, unlocked at the end (DOS leaves a lock held at
+// the process's end undefined).
+constexpr int kMaxLocks = 4;
+int g_locked[kMaxLocks];
+int g_lock_count = 0;
+
+// The byte that stands for "the whole file" in DOS's byte-range locks: far
+// past any real data, so the lock keeps other dayroll runs out and lets
+// every reader of the file through, as an advisory lock does.
+constexpr unsigned long kLockOffset = 0xFFFFFFFEul;
+
+bool LockCall(int handle, unsigned action, int& error) {
+  DosRegisters r;
+  r.eax = 0x5C00u | action;  // AL: 0 lock, 1 unlock
+  r.ebx = static_cast<unsigned long>(handle);
+  r.ecx = kLockOffset >> 16;
+  r.edx = kLockOffset & 0xFFFFu;
+  r.esi = 0;  // SI:DI, the length: one byte
+  r.edi = 1;
+  return Call(r, error);
+}
+
 }  // namespace
 
 int OpenFile(const char* path, FileMode mode, int& error) {
@@ -48,16 +77,22 @@ int OpenFile(const char* path, FileMode mode, int& error) {
       r.ecx = 0;
       break;
     case FileMode::kAppend:
+    case FileMode::kWrite:
       r.eax = 0x3D01;  // write only; fails when the file is missing
       break;
   }
-  if (!Call(r, error)) return -1;
+  if (!Call(r, error)) {
+    if (mode != FileMode::kWrite || error != kDosFileNotFound) return -1;
+    DosRegisters create;  // missing: created (nothing to empty)
+    create.eax = 0x3C00;
+    create.ecx = 0;
+    create.edx = Address(path);
+    if (!Call(create, error)) return -1;
+    return static_cast<int>(create.eax & 0xFFFFu);
+  }
   int handle = static_cast<int>(r.eax & 0xFFFFu);
   if (mode == FileMode::kAppend) {
-    DosRegisters seek;
-    seek.eax = 0x4202;  // to the end, offset CX:DX = 0
-    seek.ebx = static_cast<unsigned long>(handle);
-    if (!Call(seek, error)) {
+    if (!Seek(handle, 2, error)) {
       int ignored = 0;
       CloseFile(handle, ignored);
       return -1;
@@ -106,6 +141,76 @@ bool CloseFile(int handle, int& error) {
   r.eax = 0x3E00;
   r.ebx = static_cast<unsigned long>(handle);
   return Call(r, error);
+}
+
+bool EmptyFile(int handle, int& error) {
+  DosRegisters info;  // IOCTL: DX bit 7 set for a device
+  info.eax = 0x4400;
+  info.ebx = static_cast<unsigned long>(handle);
+  if (!Call(info, error)) return false;
+  if ((info.edx & 0x80u) != 0) return true;
+  if (!Seek(handle, 0, error)) return false;
+  // The one write of no bytes: DOS ends the file where the handle stands.
+  DosRegisters r;
+  r.eax = 0x4000;
+  r.ebx = static_cast<unsigned long>(handle);
+  r.ecx = 0;
+  r.edx = 0;
+  return Call(r, error);
+}
+
+LockResult LockFile(int handle, bool wait, int& error) {
+  for (;;) {
+    int code = 0;
+    if (LockCall(handle, 0, code)) {
+      if (g_lock_count < kMaxLocks) g_locked[g_lock_count++] = handle;
+      return LockResult::kTaken;
+    }
+    // Locks need SHARE (or a network); without it DOS has no such call.
+    if (code == 0x01) return LockResult::kUnsupported;
+    if (code != 0x20 && code != 0x21) {  // not a sharing or lock violation
+      error = code;
+      return LockResult::kFailed;
+    }
+    if (!wait) return LockResult::kBusy;
+    // Another node holds it: ask again in a while, unless a break comes (it
+    // stays pending, for the caller to take).
+    if (WaitMilliseconds(250) != 0) {
+      error = kErrorInterrupted;
+      return LockResult::kFailed;
+    }
+  }
+}
+
+void ReleaseFileLocks() {
+  while (g_lock_count > 0) {
+    int ignored = 0;
+    LockCall(g_locked[--g_lock_count], 1, ignored);
+  }
+}
+
+bool SameFile(const char* a, const char* b) {
+  // DOS's own full name of each (int 21h AH=60h: drive, folders, upper case,
+  // "." and ".." worked out), for files that exist (AX=4300h).
+  char full[2][128];
+  const char* paths[2] = {a, b};
+  for (int i = 0; i < 2; ++i) {
+    int error = 0;
+    DosRegisters exists;
+    exists.eax = 0x4300;
+    exists.edx = Address(paths[i]);
+    if (!Call(exists, error)) return false;
+    DosRegisters name;
+    name.eax = 0x6000;
+    name.esi = Address(paths[i]);
+    name.edi = Address(full[i]);
+    if (!Call(name, error)) return false;
+  }
+  for (int i = 0; i < 128; ++i) {
+    if (full[0][i] != full[1][i]) return false;
+    if (full[0][i] == '\0') return true;
+  }
+  return true;
 }
 
 char* LogReadBuffer(long& size) {

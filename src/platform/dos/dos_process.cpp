@@ -191,6 +191,7 @@ void EndProcess(int code) {
   if (!g_ending) g_exit_code = code;
   g_ending = true;
   while (g_exit_hook_count > 0) g_exit_hooks[--g_exit_hook_count]();
+  ReleaseFileLocks();
   if (g_screen.console != nullptr) {
     PresentConsole(*g_screen.console);
     // The user's cursor as it was, whatever the model left it as.
