@@ -112,10 +112,13 @@ TEST(Run, BulletinThatCannotBeCreatedIsAUsageError) {
   e2e::TempDir board;
   WriteBoard(board.path, "");
   fs::create_directory(board.path / "BULLETIN.BBS");
-  for (const char* path : {"BULLETIN.BBS", "no/such/dir/B.BBS"}) {
+  const std::pair<const char*, const char*> cases[] = {{"BULLETIN.BBS", "BULLETIN.BBS: Is a directory"},
+                                                       {"no/such/dir/B.BBS", "no/such/dir/B.BBS: No such file or directory"}};
+  for (auto [path, detail] : cases) {
     e2e::RunResult r = RunDayrollIn(board.path, {path});
     EXPECT_EQ(r.exit_code, 1) << path;
-    EXPECT_EQ(Tail(r.output, 4), (std::vector<std::string>{"USAGE: Dayroll [Path] [Filename]", kCreditLine,
+    // Under cron the log also says which file and why.
+    EXPECT_EQ(Tail(r.output, 5), (std::vector<std::string>{"USAGE: Dayroll [Path] [Filename]", detail, kCreditLine,
                                                            "Program Halted!", "Exit Code = 1"}))
         << path;
     EXPECT_FALSE(fs::exists(board.path / "calls.dat")) << "the run ends before the inputs are opened";
@@ -135,17 +138,25 @@ struct NotFoundCase {
   const char* what;
   std::string cfg;  // dayroll.cfg's bytes; empty: no file
   std::vector<std::string> directories;
+  std::string detail;  // the line that names the file and the reason, under cron
 };
 
 TEST(Run, InputsThatCannotBeOpened) {
   const NotFoundCase cases[] = {
-      {"no dayroll.cfg", "", {}},
+      {"no dayroll.cfg", "", {}, "dayroll.cfg: No such file or directory"},
       {"a log path cut to 14 characters names a directory", "C:\\BBS\\WILDCAT\\ACTIVITY.LOG\r\nEXAMPLE BBS\r\n",
-       {"C:\\BBS\\WILDCAT"}},
-      {"LF-only line ends make one line: the log path holds the LF", "ACT.LOG\nEXAMPLE BBS\n", {}},
-      {"a trailing blank is part of the path", "ACT.LOG \r\nEXAMPLE BBS\r\n", {}},
-      {"an empty first line names no file", "\r\nEXAMPLE BBS\r\n", {}},
-      {"a log that is a directory", "LOGDIR\r\nEXAMPLE BBS\r\n", {"LOGDIR"}},
+       {"C:\\BBS\\WILDCAT"}, "C:\\BBS\\WILDCAT: Is a directory"},
+      // The LF is shown as its CP437 glyph.
+      {"LF-only line ends make one line: the log path holds the LF", "ACT.LOG\nEXAMPLE BBS\n", {},
+       "ACT.LOG\u25D9EXAMPL: No such file or directory"},
+      {"a trailing blank is part of the path", "ACT.LOG \r\nEXAMPLE BBS\r\n", {},
+       "ACT.LOG : No such file or directory"},
+      {"an empty first line names no file", "\r\nEXAMPLE BBS\r\n", {},
+       "dayroll.cfg: its first line names no activity log"},
+      {"a log that is a directory", "LOGDIR\r\nEXAMPLE BBS\r\n", {"LOGDIR"}, "LOGDIR: Is a directory"},
+      // Never the shorter path in front of the NUL, although ACT.LOG exists.
+      {"a NUL inside the log path", std::string("ACT.LOG\0X\r\nEXAMPLE BBS\r\n", 23), {},
+       "dayroll.cfg: the activity log's name holds a NUL byte"},
   };
   for (const NotFoundCase& c : cases) {
     e2e::TempDir board;
@@ -154,7 +165,9 @@ TEST(Run, InputsThatCannotBeOpened) {
     for (const std::string& d : c.directories) fs::create_directory(board.path / d);
     e2e::RunResult r = RunDayrollIn(board.path, {"BULLETIN.BBS"});
     EXPECT_EQ(r.exit_code, 1) << c.what;
-    EXPECT_EQ(Tail(r.output, 4), kNotFound) << c.what << "\n" << r.output;
+    std::vector<std::string> expected = kNotFound;
+    expected.insert(expected.begin() + 1, c.detail);
+    EXPECT_EQ(Tail(r.output, 5), expected) << c.what << "\n" << r.output;
     EXPECT_EQ(ReadFile(board.path / "BULLETIN.BBS"), HeaderBytes()) << c.what;
     EXPECT_TRUE(fs::exists(board.path / "calls.dat")) << c.what;
   }
@@ -176,7 +189,8 @@ TEST(Run, CallsDatThatCannotBeCreatedEndsTheRunAtTheConfiguration) {
   e2e::RunResult r = RunDayrollIn(board.path, {"BULLETIN.BBS"});
   EXPECT_EQ(r.exit_code, 1);
   // The failed creation already ran the exit report, so no report lines follow.
-  EXPECT_EQ(Tail(r.output, 2), (std::vector<std::string>{"Cannot find File!...Read the DOCS!", kCreditLine}));
+  EXPECT_EQ(Tail(r.output, 3), (std::vector<std::string>{"Cannot find File!...Read the DOCS!",
+                                                         "calls.dat: Is a directory", kCreditLine}));
   EXPECT_EQ(r.output.find("Program Halted!"), std::string::npos);
 }
 
@@ -192,6 +206,53 @@ TEST(Run, ConfigurationLinesAreCutAndMissingLinesLeaveFieldsEmpty) {
   r = RunDayrollIn(board.path, {"B.BBS"});
   EXPECT_EQ(r.exit_code, 0) << r.output;
   EXPECT_EQ(ReadFile(board.path / "B.BBS"), HeaderBytes() + FooterBytes(0, "03/02/93", ""));
+}
+
+// The bulletin may never be a file the run reads or makes, however it is
+// spelled: such a run ends before it creates, empties or writes anything.
+struct ClashCase {
+  const char* argument;
+  const char* message;
+};
+
+TEST(Run, BulletinThatNamesAnInputIsRefusedAndNothingIsWritten) {
+  const ClashCase cases[] = {
+      {"ACTIVITY.LOG", "Cannot write ACTIVITY.LOG: it is the activity log"},
+      {"./ACTIVITY.LOG", "Cannot write ./ACTIVITY.LOG: it is the activity log"},
+      {"sub/../ACTIVITY.LOG", "Cannot write sub/../ACTIVITY.LOG: it is the activity log"},
+      {"SYMLINK.BBS", "Cannot write SYMLINK.BBS: it is the activity log"},
+      {"HARDLINK.BBS", "Cannot write HARDLINK.BBS: it is the activity log"},
+      {"ABSOLUTE", ": it is the activity log"},  // the board's own path, filled in below
+      {"dayroll.cfg", "Cannot write dayroll.cfg: it is the configuration file"},
+      {"CFGLINK.BBS", "Cannot write CFGLINK.BBS: it is the configuration file"},
+      {"./calls.dat", "Cannot write ./calls.dat: it is calls.dat"},
+  };
+  const std::string log = "08:12 SUSAN KLEIN [44] - RIVERTON, WY at 14400 bps 03/02/93\r\n";
+  for (const ClashCase& c : cases) {
+    e2e::TempDir board;
+    WriteBoard(board.path, log);
+    WriteFile(board.path / "calls.dat", "kept");
+    fs::create_directory(board.path / "sub");
+    fs::create_symlink("ACTIVITY.LOG", board.path / "SYMLINK.BBS");
+    fs::create_hard_link(board.path / "ACTIVITY.LOG", board.path / "HARDLINK.BBS");
+    fs::create_symlink("dayroll.cfg", board.path / "CFGLINK.BBS");
+    const std::string cfg = ReadFile(board.path / "dayroll.cfg");
+    std::string argument = c.argument, message = c.message;
+    if (argument == "ABSOLUTE") {
+      argument = (board.path / "ACTIVITY.LOG").string();
+      message = "Cannot write " + argument + message;
+    }
+    std::size_t files = std::distance(fs::directory_iterator(board.path), fs::directory_iterator());
+
+    e2e::RunResult r = RunDayrollIn(board.path, {argument});
+    EXPECT_EQ(r.exit_code, 1) << argument;
+    EXPECT_EQ(Tail(r.output, 4), (std::vector<std::string>{message, kCreditLine, "Program Halted!", "Exit Code = 1"}))
+        << argument;
+    EXPECT_EQ(ReadFile(board.path / "ACTIVITY.LOG"), log) << argument;
+    EXPECT_EQ(ReadFile(board.path / "dayroll.cfg"), cfg) << argument;
+    EXPECT_EQ(ReadFile(board.path / "calls.dat"), "kept") << argument;
+    EXPECT_EQ(std::distance(fs::directory_iterator(board.path), fs::directory_iterator()), files) << argument;
+  }
 }
 
 }  // namespace

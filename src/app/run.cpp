@@ -7,46 +7,100 @@
 
 namespace {
 
+constexpr const char* kConfigName = "dayroll.cfg";
+constexpr const char* kCallsName = "calls.dat";
+
+// The log's path as the system takes it; false when the first line names
+// no file: empty, or with a NUL byte, which would name a shorter path.
+bool LogPath(const RunState& run, char (&path)[Text14::kCapacity + 1]) {
+  TextView log = run.config.ActivityLogPath.View();
+  if (log.empty() || FindByte(log.bytes, log.bytes + log.length, '\0') != nullptr) return false;
+  __builtin_memcpy(path, log.bytes, static_cast<decltype(sizeof 0)>(log.length));
+  path[log.length] = '\0';
+  return true;
+}
+
+// Reads dayroll.cfg, once: before the bulletin is made, so that the
+// bulletin can be kept off the log. Its failures are acted on later, at
+// the configuration's own step (UseConfiguration).
+void LoadConfiguration(RunState& run) {
+  ConfigOutcome& outcome = run.config_outcome;
+  outcome = {};
+  outcome.read = true;
+  run.config.ActivityLogPath.length = 0;
+  run.config.BoardName.length = 0;
+  int error = 0;
+  int handle = OpenForRun(run, kConfigName, FileMode::kRead, error);
+  if (handle < 0) {
+    outcome.open_error = error;
+    return;
+  }
+  TextReader cfg;
+  AttachReader(cfg, handle, run.file_buffer, sizeof run.file_buffer);
+  // A missing line leaves its field empty.
+  if (!TextAtEnd(cfg)) ReadTextLine(cfg, run.config.ActivityLogPath);
+  if (cfg.error != 0) outcome.read_failed = true;
+  if (!TextAtEnd(cfg)) ReadTextLine(cfg, run.config.BoardName);
+  if (cfg.error != 0) outcome.read_failed = true;
+  if (!CloseFile(handle, error)) outcome.close_failed = true;
+}
+
+// The bulletin must never be one of the files the run reads or makes: that
+// would destroy it (a log of years) or leave a false bulletin. The files
+// are compared, not their names.
+void KeepBulletinOffInputs(RunState& run) {
+  TextView clash;
+  char log[Text14::kCapacity + 1];
+  if (SameFile(run.bulletin_path, kConfigName)) {
+    clash = "it is the configuration file";
+  } else if (SameFile(run.bulletin_path, kCallsName)) {
+    clash = "it is calls.dat";
+  } else if (LogPath(run, log) && SameFile(run.bulletin_path, log)) {
+    clash = "it is the activity log";
+  }
+  if (!clash.empty()) FatalFileError(run, "write", run.bulletin_path, clash);
+}
+
 // Creates or empties calls.dat. A failure is not fatal here: it is carried
 // to the opening of dayroll.cfg.
 void CreateCallsDat(RunState& run) {
   int error = 0;
-  int handle = OpenForRun(run, "calls.dat", FileMode::kCreate, error);
+  int handle = OpenForRun(run, kCallsName, FileMode::kCreate, error);
   if (handle < 0) {
     run.calls_dat_failed = true;
+    run.calls_dat_error = error;
     ExitReport(run, 0);
     return;
   }
-  if (!CloseFile(handle, error)) run.calls_dat_failed = true;
+  if (!CloseFile(handle, error)) {
+    run.calls_dat_failed = true;
+    run.calls_dat_error = error;
+  }
 }
 
-void ReadConfiguration(RunState& run) {
-  int error = 0;
-  int handle = OpenForRun(run, "dayroll.cfg", FileMode::kRead, error);
-  if (handle < 0 || run.calls_dat_failed) FatalNotFound(run);
-  TextReader cfg;
-  AttachReader(cfg, handle, run.file_buffer, sizeof run.file_buffer);
-  run.config.ActivityLogPath.length = 0;
-  run.config.BoardName.length = 0;
-  // A missing line leaves its field empty; a failed read is passed over.
-  if (!TextAtEnd(cfg)) ReadTextLine(cfg, run.config.ActivityLogPath);
-  if (cfg.error != 0) ExitReport(run, 0);
-  if (!TextAtEnd(cfg)) ReadTextLine(cfg, run.config.BoardName);
-  if (cfg.error != 0) ExitReport(run, 0);
-  if (!CloseFile(handle, error)) ExitReport(run, 0);
+// The configuration's step: a file that could not be opened (or a failed
+// calls.dat) ends the run here; failed reads and closes are passed over.
+void UseConfiguration(RunState& run) {
+  const ConfigOutcome& outcome = run.config_outcome;
+  if (outcome.open_error != 0) FatalNotFound(run, kConfigName, ErrorText(outcome.open_error));
+  if (run.calls_dat_failed) FatalNotFound(run, kCallsName, ErrorText(run.calls_dat_error));
+  if (outcome.read_failed) ExitReport(run, 0);
+  if (outcome.close_failed) ExitReport(run, 0);
 }
 
 void OpenActivityLog(RunState& run) {
   // An empty first line names no file: never fall back to reading the
   // keyboard, a nightly event must not hang.
-  if (run.config.ActivityLogPath.length == 0) FatalNotFound(run);
   char path[Text14::kCapacity + 1];
-  __builtin_memcpy(path, run.config.ActivityLogPath.bytes, Text14::kCapacity);
-  path[run.config.ActivityLogPath.length] = '\0';
+  if (!LogPath(run, path)) {
+    TextView why = run.config.ActivityLogPath.length == 0 ? "its first line names no activity log"
+                                                          : "the activity log's name holds a NUL byte";
+    FatalNotFound(run, kConfigName, why);
+  }
   FlushConsole(*run.console);  // a FIFO log may keep the open waiting
   int error = 0;
   int handle = OpenForRun(run, path, FileMode::kRead, error);
-  if (handle < 0) FatalNotFound(run);
+  if (handle < 0) FatalNotFound(run, path, ErrorText(error));
   long size = 0;
   char* buffer = LogReadBuffer(size);
   AttachReader(run.log, handle, buffer, size);
@@ -63,9 +117,11 @@ int RunDayroll(RunState& run, int argc, char** argv) {
   if (argc < 2) UsageExit(run);
   run.bulletin_path = argv[1];
   ShowTitle(c);
+  LoadConfiguration(run);
+  KeepBulletinOffInputs(run);
   WriteBulletinHeader(run);
   CreateCallsDat(run);
-  ReadConfiguration(run);
+  UseConfiguration(run);
   OpenActivityLog(run);
   DrawStatusScreen(c, run.clock);
   LogScan(run);

@@ -84,7 +84,7 @@ void AppendToBulletin(RunState& run, TextView bytes, MissingBulletin missing) {
   int error = 0;
   int handle = OpenForRun(run, run.bulletin_path, FileMode::kAppend, error);
   if (handle < 0) {
-    if (missing == MissingBulletin::kNotFound) FatalNotFound(run);
+    if (missing == MissingBulletin::kNotFound) FatalNotFound(run, run.bulletin_path, ErrorText(error));
     FatalFileError(run, "write", run.bulletin_path, error);
   }
   if (!WriteFile(handle, bytes.bytes, bytes.length, error)) {
@@ -95,18 +95,45 @@ void AppendToBulletin(RunState& run, TextView bytes, MissingBulletin missing) {
   if (!CloseFile(handle, error)) FatalFileError(run, "write", run.bulletin_path, error);
 }
 
+namespace {
+
+// One run per bulletin at a time: a second run (a cron overlap, a run by
+// hand during the nightly event) waits for the first to end, then makes a
+// bulletin of its own. Where there are no locks, the run goes on.
+void TakeBulletin(RunState& run, int handle) {
+  int error = 0;
+  LockResult lock = LockFile(handle, false, error);
+  if (lock != LockResult::kBusy) return;
+  Console& c = *run.console;
+  WriteText(c, "Waiting for the other run writing ");
+  WriteText(c, run.bulletin_path);
+  LineBreak(c);
+  for (;;) {
+    FlushConsole(c);
+    lock = LockFile(handle, true, error);
+    if (lock != LockResult::kFailed) return;
+    PollBreak(c);  // a break ends the wait; another signal (a resize) does not
+  }
+}
+
+}  // namespace
+
 void WriteBulletinHeader(RunState& run) {
   int error = 0;
-  int handle = OpenForRun(run, run.bulletin_path, FileMode::kCreate, error);
-  if (handle < 0) UsageExit(run);
-  if (!CloseFile(handle, error)) FatalFileError(run, "write", run.bulletin_path, error);
+  // Opened without emptying it: another run may still be writing it.
+  int handle = OpenForRun(run, run.bulletin_path, FileMode::kWrite, error);
+  if (handle < 0) UsageExit(run, run.bulletin_path, ErrorText(error));
+  TakeBulletin(run, handle);
+  if (!EmptyFile(handle, error)) UsageExit(run, run.bulletin_path, ErrorText(error));
+  // Kept open to the end of the process, which drops the lock.
+  run.bulletin_lock = handle;
   AppendToBulletin(run, BulletinHeader().View(), MissingBulletin::kFileError);
 }
 
 void CountBulletinLines(RunState& run) {
   int error = 0;
   int handle = OpenForRun(run, run.bulletin_path, FileMode::kRead, error);
-  if (handle < 0) FatalNotFound(run);
+  if (handle < 0) FatalNotFound(run, run.bulletin_path, ErrorText(error));
   TextReader reader;
   AttachReader(reader, handle, run.file_buffer, sizeof run.file_buffer);
   Text255 line;
@@ -116,7 +143,7 @@ void CountBulletinLines(RunState& run) {
     ReadTextLine(reader, line);
     ++run.line_count;
   }
-  if (reader.error != 0) FatalNotFound(run);
+  if (reader.error != 0) FatalNotFound(run, run.bulletin_path, ErrorText(reader.error));
   run.count_handle = handle;
   Console& c = *run.console;
   WriteText(c, "  Total Calls Today = ");

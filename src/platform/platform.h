@@ -53,6 +53,7 @@ enum class FileMode {
   kRead,    // an existing file; a directory cannot be opened
   kCreate,  // created, or emptied when it exists, for writing
   kAppend,  // an existing file, written at its end; never created
+  kWrite,   // written from its start, created when missing; never emptied
 };
 
 // The `error` of an open or read that a break or another signal cut short
@@ -69,6 +70,24 @@ long ReadFile(int handle, char* into, long capacity, int& error);
 // write of no bytes does nothing (DOS would truncate the file).
 bool WriteFile(int handle, const char* bytes, long length, int& error);
 bool CloseFile(int handle, int& error);
+// Empties a file opened kWrite. A device or a FIFO has nothing to empty.
+bool EmptyFile(int handle, int& error);
+
+// An advisory lock on an open file, held until the process ends (the
+// system drops it at any end, even a kill).
+enum class LockResult {
+  kTaken,
+  kBusy,         // another process holds it (only when not waiting)
+  kUnsupported,  // the file system or the system has no locks: go on without
+  kFailed,       // a break or another signal cut the wait short
+                 // (`error` is kErrorInterrupted)
+};
+LockResult LockFile(int handle, bool wait, int& error);
+
+// Whether two paths name the same file: the file, not the name (links,
+// "./", ".."). False when either does not exist.
+bool SameFile(const char* a, const char* b);
+
 // The reason for `error` in words, for messages ("No such file or directory").
 const char* ErrorText(int error);
 

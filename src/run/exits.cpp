@@ -21,13 +21,31 @@ void WriteLine(RunState& run, TextView text) {
   EndProcess(1);
 }
 
+// The message, then (plain output only) "PATH: reason", then the credit.
+[[noreturn]] void FatalAbout(RunState& run, TextView message, TextView path, TextView reason) {
+  WriteLine(run, message);
+  WritePlainDetail(*run.console, path, reason);
+  WriteLine(run, run.scratch.View());
+  EndProcess(1);
+}
+
+constexpr TextView kUsage = "USAGE: Dayroll [Path] [Filename]";
+
 }  // namespace
 
-void UsageExit(RunState& run) { Fatal(run, "USAGE: Dayroll [Path] [Filename]", run.scratch.View()); }
+void UsageExit(RunState& run) { Fatal(run, kUsage, run.scratch.View()); }
 
-void FatalNotFound(RunState& run) { Fatal(run, "Cannot find File!...Read the DOCS!", run.scratch.View()); }
+void UsageExit(RunState& run, TextView path, TextView reason) { FatalAbout(run, kUsage, path, reason); }
+
+void FatalNotFound(RunState& run, TextView path, TextView reason) {
+  FatalAbout(run, "Cannot find File!...Read the DOCS!", path, reason);
+}
 
 void FatalFileError(RunState& run, TextView doing, TextView path, int error) {
+  FatalFileError(run, doing, path, ErrorText(error));
+}
+
+void FatalFileError(RunState& run, TextView doing, TextView path, TextView reason) {
   Console& c = *run.console;
   // The "Writing" line has no line break of its own; the message must not
   // run on from it.
@@ -38,7 +56,7 @@ void FatalFileError(RunState& run, TextView doing, TextView path, int error) {
   WriteText(c, path);
   WriteText(c, ": ");
   // The scratch line may hold the "Writing" text by now; the credit is fixed.
-  Fatal(run, ErrorText(error), kCreditLine);
+  Fatal(run, reason, kCreditLine);
 }
 
 int OpenForRun(RunState& run, const char* path, FileMode mode, int& error) {

@@ -9,10 +9,14 @@
 // A fixed credit printed under the fatal messages.
 extern const char kCreditLine[];
 
+// Each names, where output is plain (a cron log), the file and the reason
+// on a line of its own after its message.
 [[noreturn]] void UsageExit(RunState& run);
-[[noreturn]] void FatalNotFound(RunState& run);
+[[noreturn]] void UsageExit(RunState& run, TextView path, TextView reason);
+[[noreturn]] void FatalNotFound(RunState& run, TextView path, TextView reason);
 // A file that could not be read or written: names it and the system's reason.
 [[noreturn]] void FatalFileError(RunState& run, TextView doing, TextView path, int error);
+[[noreturn]] void FatalFileError(RunState& run, TextView doing, TextView path, TextView reason);
 
 // Opens a file; a break while the open waits (a FIFO without its other
 // end) is taken. -1 with the reason in `error`.

@@ -12,6 +12,16 @@ struct RunConfig {
   Text30 BoardName;        // line 2
 };
 
+// dayroll.cfg is read once, before the bulletin is made (the log's name
+// keeps the bulletin off the log); what happened is acted on at the
+// configuration's own step of the run.
+struct ConfigOutcome {
+  bool read = false;        // done
+  int open_error = 0;       // the reason it could not be opened; 0 when it was
+  bool read_failed = false;
+  bool close_failed = false;
+};
+
 struct RunState {
   Console* console = nullptr;
   Clock clock;
@@ -19,13 +29,16 @@ struct RunState {
   // file); NUL-terminated, it outlives the run.
   const char* bulletin_path = "";
   RunConfig config;
+  ConfigOutcome config_outcome;
   Text255 scratch;         // the credit line, later the "Writing" and "Compiled for" texts
   TextReader log;          // open from its opening to the end of the process
   Text132 scan_marker;     // empty until the first row is written, then "["
   long long line_count = 0;  // lines of the bulletin, header included
   int count_handle = -1;   // the bulletin, left open for reading by the count
+  int bulletin_lock = -1;  // the bulletin, open and locked for the whole run
   bool exit_report_armed = false;
   bool calls_dat_failed = false;  // carried to the opening of dayroll.cfg
+  int calls_dat_error = 0;
   // The buffer of dayroll.cfg and, later, of the bulletin's count: the two
   // are never open at once. The log has its own (LogReadBuffer).
   char file_buffer[2048]{};

@@ -149,6 +149,15 @@ void EndMessage(Console& c) {
   }
 }
 
+void WritePlainDetail(Console& c, TextView path, TextView reason) {
+  if (c.output != ConsoleOutput::kPlain) return;
+  if (c.plain_open) FinishPlainLine(c);
+  PlainText(c, path);
+  PlainText(c, ": ");
+  PlainText(c, reason);
+  FinishPlainLine(c);
+}
+
 void TextColour(Console& c, int colour) {
   c.attribute = static_cast<unsigned char>((c.attribute & 0x70) | (colour & 0x0F));
 }

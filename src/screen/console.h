@@ -70,6 +70,11 @@ void TextBackground(Console& c, int colour);
 void Delay(Console& c, int milliseconds);
 void CursorVisibility(Console& c, bool visible);
 
+// "PATH: reason" on a line for plain output only (a cron log), after a
+// message that does not say which file and why: a screen keeps exactly its
+// own lines.
+void WritePlainDetail(Console& c, TextView path, TextView reason);
+
 // Takes a pending user break: "^C", a line break, exit code 255.
 void PollBreak(Console& c);
 

@@ -102,6 +102,7 @@ struct FatalCase {
   SizeLimit limit;
   const char* message;
   int bulletin_lines;  // complete lines left in the bulletin; -1: not looked at
+  const char* detail = nullptr;  // the file and the reason after the message, when it names neither
 };
 void PrintTo(const FatalCase& c, std::ostream* os) { *os << c.name; }
 
@@ -128,7 +129,8 @@ TEST_P(FatalEnd, NamesTheFailureAndHalts) {
   ASSERT_TRUE(faults::WaitExit(child)) << Describe(child);
   EXPECT_EQ(child.exit_code, 1) << child.output;
   std::vector<std::string> expected_tail = {c.message, kCredit, "Program Halted!", "Exit Code = 1"};
-  EXPECT_EQ(Tail(ConsoleLines(child.output), 4), expected_tail) << child.output;
+  if (c.detail != nullptr) expected_tail.insert(expected_tail.begin() + 1, c.detail);
+  EXPECT_EQ(Tail(ConsoleLines(child.output), expected_tail.size()), expected_tail) << child.output;
   if (c.bulletin_lines >= 0) {
     std::vector<std::string> lines = BulletinLines(dir.path / c.bulletin);
     EXPECT_EQ(lines.size(), static_cast<std::size_t>(c.bulletin_lines));
@@ -156,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
         FatalCase{"LogReadFails", "B.BBS", "/proc/self/mem", false, SizeLimit::kNone,
                   "Cannot read /proc/self/mem: Input/output error", kHeaderLines},
         FatalCase{"LogIsADirectory", "B.BBS", "LOGDIR", true, SizeLimit::kNone,
-                  "Cannot find File!...Read the DOCS!", kHeaderLines}),
+                  "Cannot find File!...Read the DOCS!", kHeaderLines, "LOGDIR: Is a directory"}),
     CaseName<FatalCase>);
 
 // ---------------------------------------------------------------------------
@@ -194,8 +196,9 @@ TEST_P(BulletinRemoved, BetweenTwoRowsEndsWithNotFound) {
 
   ASSERT_TRUE(faults::WaitExit(child)) << Describe(child);
   EXPECT_EQ(child.exit_code, 1) << child.output;
-  std::vector<std::string> expected_tail = {kNotFound, kCredit, "Program Halted!", "Exit Code = 1"};
-  EXPECT_EQ(Tail(ConsoleLines(child.output), 4), expected_tail) << child.output;
+  std::vector<std::string> expected_tail = {kNotFound, c.bulletin + std::string(": No such file or directory"),
+                                            kCredit, "Program Halted!", "Exit Code = 1"};
+  EXPECT_EQ(Tail(ConsoleLines(child.output), 5), expected_tail) << child.output;
   EXPECT_FALSE(fs::exists(bulletin)) << "the bulletin was created again";
   if (c.remove_directory) {
     EXPECT_FALSE(fs::exists(bulletin.parent_path()));
@@ -447,6 +450,44 @@ TEST(Faults, ClosedStandardOutputDoesNotStopTheBulletin) {
   EXPECT_EQ(Rows(lines).size(), 2u);
   ASSERT_TRUE(HasFooter(lines));
   EXPECT_EQ(lines.back(), "@PAUSE@");
+}
+
+}  // namespace
+
+namespace {
+
+// Two runs on one bulletin (a cron overlap, a run by hand during the
+// nightly event): the second waits for the first to end, saying so, and
+// then writes a complete bulletin of its own; neither sees the other's rows.
+TEST(Faults, SecondRunOnABulletinWaitsForTheFirst) {
+  e2e::TempDir first_board, second_board, shared;
+  ASSERT_NO_FATAL_FAILURE(WriteFifoBoard(first_board.path));
+  const std::string mary = Caller("MARY MAJOR", "11:40");
+  e2e::WriteBoard(second_board.path, mary + "\r\n", "ACT.LOG");
+  const fs::path bulletin = shared.path / "B.BBS";
+
+  Child first;
+  faults::StartDayrollIn(first, first_board.path, {bulletin.string()});
+  Fd log(faults::OpenFifoWriter(first, first_board.path / "ACT.LOG"));
+  ASSERT_GE(log.fd, 0) << Describe(first);
+  ASSERT_TRUE(faults::WriteAllTo(log.fd, Caller("JANE DOE") + "\r\n"));
+  ASSERT_TRUE(faults::WaitUntil(first, [&] { return Rows(BulletinLines(bulletin)).size() == 1; }))
+      << Describe(first);
+
+  Child second;
+  faults::StartDayrollIn(second, second_board.path, {bulletin.string()});
+  const std::string waiting = "Waiting for the other run writing " + bulletin.string();
+  ASSERT_TRUE(faults::WaitUntil(second, [&] { return Contains(ConsoleLines(second.output), waiting); }))
+      << Describe(second);
+  EXPECT_EQ(Rows(BulletinLines(bulletin)).size(), 1u) << "the waiting run emptied the bulletin";
+
+  log.Close();
+  ASSERT_TRUE(faults::WaitExit(first)) << Describe(first);
+  EXPECT_EQ(first.exit_code, 0) << first.output;
+  ASSERT_TRUE(faults::WaitExit(second)) << Describe(second);
+  EXPECT_EQ(second.exit_code, 0) << second.output;
+  EXPECT_EQ(e2e::ReadFile(bulletin),
+            HeaderBytes() + std::string(CallerRow(mary).View()) + FooterBytes(1, "03/02/93", "EXAMPLE BBS"));
 }
 
 }  // namespace

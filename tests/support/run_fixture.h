@@ -23,7 +23,11 @@ struct RunFixture {
     SetBulletinPath((dir.path / "BULLETIN.BBS").string());
     AssignText(run.scratch, kCreditLine);
   }
-  ~RunFixture() { ReleaseExitReport(); }
+  ~RunFixture() {
+    ReleaseExitReport();
+    int ignored = 0;
+    if (run.bulletin_lock >= 0) CloseFile(run.bulletin_lock, ignored);  // drops its lock
+  }
 
   void SetBulletinPath(const std::string& path) {
     bulletin_path = path;

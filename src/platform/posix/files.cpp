@@ -1,6 +1,7 @@
 // Files, the clock and the byte searches on POSIX: thin over the system's
 // calls and the C library's vectorised searches.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -63,6 +64,9 @@ int OpenFile(const char* path, FileMode mode, int& error) {
     case FileMode::kAppend:
       fd = open(path, O_WRONLY | O_APPEND | O_CLOEXEC);
       break;
+    case FileMode::kWrite:
+      fd = open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+      break;
   }
   if (fd < 0) error = errno == EINTR ? kErrorInterrupted : errno;
   return fd;
@@ -110,6 +114,32 @@ bool CloseFile(int handle, int& error) {
   if (close(handle) == 0 || errno == EINTR) return true;
   error = errno;
   return false;
+}
+
+bool EmptyFile(int handle, int& error) {
+  struct stat st{};
+  if (fstat(handle, &st) == 0 && !S_ISREG(st.st_mode)) return true;
+  if (ftruncate(handle, 0) == 0) return true;
+  error = errno;
+  return false;
+}
+
+LockResult LockFile(int handle, bool wait, int& error) {
+  if (flock(handle, LOCK_EX | (wait ? 0 : LOCK_NB)) == 0) return LockResult::kTaken;
+  switch (errno) {
+    case EWOULDBLOCK:
+      return LockResult::kBusy;
+    case EINTR:
+      error = kErrorInterrupted;
+      return LockResult::kFailed;
+    default:  // ENOLCK, EOPNOTSUPP, EINVAL: a file system without locks
+      return LockResult::kUnsupported;
+  }
+}
+
+bool SameFile(const char* a, const char* b) {
+  struct stat sa{}, sb{};
+  return stat(a, &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 const char* ErrorText(int error) {
