@@ -6,6 +6,9 @@
 #   scripts/build-dos.sh          DAYROLL.COM
 #   scripts/build-dos.sh --tools  the test programs PROBE.COM and SCRDUMP.COM
 #
+# With DAYROLL_DOS_STACK_PROBE=1, each program writes STACK.TXT at its end:
+# the most stack it used, to check dos.ld's STACK_SIZE against.
+#
 # The path of the last program built is the last line of the output.
 # Installs clang and binutils with apt-get when they are missing.
 set -euo pipefail
@@ -40,6 +43,11 @@ cxxflags=(
   -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion
 )
 [ "${DAYROLL_DOS_WERROR:-1}" = 1 ] && cxxflags+=(-Werror)
+asflags=(--target=i386-unknown-none-elf -m16 -march=i386)
+if [ "${DAYROLL_DOS_STACK_PROBE:-0}" = 1 ]; then
+  cxxflags+=(-DDAYROLL_DOS_STACK_PROBE)
+  asflags+=(-DDAYROLL_DOS_STACK_PROBE)
+fi
 
 platform=(
   src/platform/dos/start.S
@@ -66,7 +74,7 @@ compile() {
   for src in "$@"; do
     obj=$objdir/$(echo "${src%.*}" | tr / _).o
     case "$src" in
-      *.S) clang --target=i386-unknown-none-elf -m16 -march=i386 -c "$root/$src" -o "$obj" ;;
+      *.S) clang "${asflags[@]}" -c "$root/$src" -o "$obj" ;;
       *) clang++ "${cxxflags[@]}" "${includes[@]}" -c "$root/$src" -o "$obj" ;;
     esac
     objects+=("$obj")
@@ -82,15 +90,17 @@ link() {
   ld -m elf_i386 -T "$root/src/platform/dos/dos.ld" --gc-sections --no-undefined \
     --oformat elf32-i386 --no-warn-rwx-segments -Map "$out/$name.map" -o "$out/$name.elf" "$@"
   objcopy -O binary "$out/$name.elf" "$out/$name.COM"
-  local size end
+  local size end stack
   size=$(stat -c %s "$out/$name.COM")
   end=$(nm "$out/$name.elf" | awk '$3 == "__bss_end" { print $1 }')
-  # The file is loaded at 100h and must not run into its own stack.
-  if [ "$size" -gt $((0xFFF0 - 0x100 - 0x2000)) ]; then
+  stack=$(($(sed -n 's/^STACK_SIZE = \(0x[0-9A-Fa-f]*\);.*/\1/p' "$root/src/platform/dos/dos.ld")))
+  # The file is loaded at 100h and must not run into its own stack (dos.ld
+  # has checked .bss too).
+  if [ "$size" -gt $((0xFFF0 - 0x100 - stack)) ]; then
     echo "error: $name.COM is $size bytes: too large for one 64 KB segment with its stack" >&2
     exit 1
   fi
-  echo "$name.COM: $size bytes in the file, memory used up to $((16#$end)) of 65520 with the stack of 8192 above" >&2
+  echo "$name.COM: $size bytes; code, data and .bss end at $((16#$end)), the stack of $stack below 65520 leaves $((0xFFF0 - stack - 16#$end)) free" >&2
 }
 
 mkdir -p "$out"

@@ -63,6 +63,31 @@ bool BreakPending() {
   return g_dos_break != 0;
 }
 
+#ifdef DAYROLL_DOS_STACK_PROBE
+extern "C" char __bss_end[];
+
+// Writes STACK.TXT: the bytes of stack the run used at most, found as the
+// lowest byte start.S's 5Ah marks no longer hold.
+void ReportStackDepth() {
+  const char* p = __bss_end;
+  while (*p == 0x5A) ++p;
+  long used = 0xFFF0L - static_cast<long>(reinterpret_cast<unsigned long>(p) & 0xFFFFu);
+  char text[12];
+  int n = 0;
+  do {
+    text[10 - n++] = static_cast<char>('0' + used % 10);
+    used /= 10;
+  } while (used > 0);
+  text[11] = '\n';
+  int error = 0;
+  int h = OpenFile("STACK.TXT", FileMode::kCreate, error);
+  if (h >= 0) {
+    WriteFile(h, text + 11 - n, n + 1, error);
+    CloseFile(h, error);
+  }
+}
+#endif
+
 int Clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
 
 }  // namespace
@@ -192,6 +217,9 @@ void EndProcess(int code) {
   g_ending = true;
   while (g_exit_hook_count > 0) g_exit_hooks[--g_exit_hook_count]();
   ReleaseFileLocks();
+#ifdef DAYROLL_DOS_STACK_PROBE
+  ReportStackDepth();
+#endif
   if (g_screen.console != nullptr) {
     PresentConsole(*g_screen.console);
     // The user's cursor as it was, whatever the model left it as.

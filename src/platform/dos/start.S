@@ -36,6 +36,16 @@ _start:
   subw %di, %cx
   xorb %al, %al
   rep stosb
+#ifdef DAYROLL_DOS_STACK_PROBE
+  // Marks the free memory between .bss and the stack, so that EndProcess
+  // can tell how deep the stack went (build-dos.sh --stack-probe).
+  movw $__bss_end, %di
+  movw %sp, %cx
+  subw $16, %cx
+  subw %di, %cx
+  movb $0x5A, %al
+  rep stosb
+#endif
   calll DosStart      // runs .init_array, builds argv; argc back in EAX
   pushl g_dos_argv
   pushl %eax

@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# DAYROLL.COM in DOSBox against the Linux binary: the same board and the
+# same date (faketime) must give the same bulletin, byte for byte, and the
+# same exit codes; and the DOS screen at the end must say what went wrong.
+# Exit 77 (skipped) when a tool is missing.
+#
+#   dayroll_test.sh LINUX_DAYROLL [WORK_DIR]
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+if [ $# -lt 1 ]; then
+  echo "usage: $0 LINUX_DAYROLL [WORK_DIR]" >&2
+  exit 2
+fi
+linux=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+work=${2:-$(mktemp -d)}
+mkdir -p "$work"
+
+for tool in clang++ ld dosbox faketime perl; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "skipped: $tool is not installed (apt-get install -y clang binutils dosbox faketime)"
+    exit 77
+  fi
+done
+
+export DAYROLL_DOS_BUILD=$work/build
+{ "$root/scripts/build-dos.sh" && "$root/scripts/build-dos.sh" --tools; } >"$work/build.log" 2>&1 ||
+  { cat "$work/build.log"; exit 1; }
+
+failures=0
+check() {  # check WHAT EXPECTED ACTUAL
+  if [ "$2" != "$3" ]; then
+    echo "FAIL $1: expected [$2], got [$3]"
+    failures=$((failures + 1))
+  else
+    echo "ok   $1"
+  fi
+}
+
+at='1993-03-02 10:15:00'
+# board NAME: a fresh pair of board folders, NAME-dos and NAME-linux.
+board() {
+  rm -rf "$work/$1-dos" "$work/$1-linux"
+  mkdir -p "$work/$1-dos" "$work/$1-linux"
+}
+# run NAME ARGS...: dayroll in both; the exit codes in dos_code and
+# linux_code, the DOS screen in $work/NAME-screen.
+run() {
+  local name=$1; shift
+  cp "$DAYROLL_DOS_BUILD/DAYROLL.COM" "$work/$name-dos/"
+  dos_code=$(DOSBOX_RESULTS=$work/$name-screen "$here/run_dosbox.sh" "$work/$name-dos" "DAYROLL.COM $*" "$at" | tail -n 1)
+  rm "$work/$name-dos/DAYROLL.COM"
+  linux_code=0
+  (cd "$work/$name-linux" && faketime "$at" "$linux" "$@" >"$work/$name-linux.out" 2>&1) || linux_code=$?
+}
+same_file() {  # same_file WHAT NAME FILE
+  if cmp -s "$work/$2-dos/$3" "$work/$2-linux/$3"; then echo "ok   $1"; else
+    echo "FAIL $1: $work/$2-dos/$3 and $work/$2-linux/$3 differ"
+    failures=$((failures + 1))
+  fi
+}
+
+# The example board, dated 03/02/93.
+board example
+for side in dos linux; do
+  printf 'ACTIVITY.LOG\r\nTHE EXAMPLE BOARD\r\n' >"$work/example-$side/dayroll.cfg"
+  sed -e 's#{TODAY}#03/02/93#g' -e 's#{YESTERDAY}#03/01/93#g' -e 's/$/\r/' \
+    "$root/example/ACTIVITY.TPL" >"$work/example-$side/ACTIVITY.LOG"
+done
+run example BULLETIN.BBS
+check "example: exit code" "$linux_code" "$dos_code"
+check "example: exit code 0" 0 "$dos_code"
+same_file "example: the bulletin" example BULLETIN.BBS
+check "example: CALLS.DAT made, empty" 0 "$(stat -c %s "$work/example-dos/CALLS.DAT" 2>/dev/null || echo none)"
+check "example: the callers in the bulletin" 4 "$(grep -c 'RIVERTON\|OAK PARK\|NEW CALLER\|SAN ANTONIO' "$work/example-dos/BULLETIN.BBS")"
+
+# A log larger than the DOS read buffer, many times over, with today's
+# callers scattered through it (the scan refills its buffer mid-line).
+board large
+for side in dos linux; do
+  printf 'ACTIVITY.LOG\r\nTHE LARGE BOARD\r\n' >"$work/large-$side/dayroll.cfg"
+done
+for ((i = 0; i < 700; i++)); do
+  day=01
+  [ $((i % 97)) -eq 5 ] && day=02
+  printf '%02d:%02d CALLER NUMBER %d [%d] - SOMEWHERE, ST at 2400 bps 03/%s/93\r\n' \
+    $((i % 24)) $((i % 60)) "$i" "$i" "$day"
+  printf '%02d:%02d Read message area %d\r\n' $((i % 24)) $((i % 60)) $((i % 9))
+  printf '%02d:%02d Logoff: CALLER NUMBER %d, 3 minutes\r\n' $((i % 24)) $((i % 60)) "$i"
+done >"$work/large-dos/ACTIVITY.LOG"
+cp "$work/large-dos/ACTIVITY.LOG" "$work/large-linux/"
+run large BULL.BBS
+check "large log: exit code" "$linux_code" "$dos_code"
+same_file "large log: the bulletin" large BULL.BBS
+check "large log: today's callers" 8 "$(grep -c 'CALLER NUMBER' "$work/large-dos/BULL.BBS")"
+
+# No dayroll.cfg: exit code 1 and the message on the screen.
+board nocfg
+run nocfg BULLETIN.BBS
+check "no dayroll.cfg: exit code" "$linux_code" "$dos_code"
+check "no dayroll.cfg: exit code 1" 1 "$dos_code"
+check "no dayroll.cfg: the screen says so" 1 "$(grep -c 'Cannot find File!' "$work/nocfg-screen/screen.txt")"
+check "no dayroll.cfg: and the exit code" 1 "$(grep -c '^Exit Code = 1$' "$work/nocfg-screen/screen.txt")"
+
+# No argument: the usage.
+board usage
+run usage
+check "usage: exit code" "$linux_code" "$dos_code"
+check "usage: the screen" 1 "$(grep -c '^USAGE: ' "$work/usage-screen/screen.txt")"
+check "usage: the cursor shape as it was" '06 07' "$(od -An -tx1 -j 4002 -N 2 "$work/usage-screen/screen.bin" | sed 's/^ //')"
+
+if [ "$failures" -gt 0 ]; then
+  echo "$failures check(s) failed; the runs are in $work"
+  exit 1
+fi
+echo "all checks passed"
