@@ -83,7 +83,41 @@ install(CODE "
     endforeach()
   endif()")
 
+# The DOS program, once built (scripts/build-dos.sh) and named here: the .deb
+# carries it under share/dayroll/dos/ for boards run in an emulator, and
+# cpack also makes dayroll-VERSION-dos.zip of it, a README.TXT and an example
+# DAYROLL.CFG (DOS texts: CR LF line ends, 8.3 names).
+set(DAYROLL_DOS_EXE "" CACHE FILEPATH "The DOS program to package, such as build-dos/DAYROLL.COM (empty: none)")
 set(CPACK_GENERATOR "DEB")
+if(DAYROLL_DOS_EXE)
+  if(NOT EXISTS "${DAYROLL_DOS_EXE}" OR IS_DIRECTORY "${DAYROLL_DOS_EXE}")
+    message(FATAL_ERROR "DAYROLL_DOS_EXE: there is no file ${DAYROLL_DOS_EXE}; build it first (scripts/build-dos.sh)")
+  endif()
+  get_filename_component(dos_program "${DAYROLL_DOS_EXE}" NAME)
+  string(REGEX MATCH "^[A-Z0-9_]+" dos_stem "${dos_program}")
+  string(LENGTH "${dos_stem}" dos_stem_length)
+  if(NOT dos_program MATCHES "^[A-Z0-9_]+\\.(COM|EXE)$" OR dos_stem_length GREATER 8)
+    message(FATAL_ERROR "DAYROLL_DOS_EXE: ${dos_program} is not a DOS program's name (8.3 capitals, .COM or .EXE)")
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+    ${dayroll_packaging}/dos/README.TXT ${dayroll_packaging}/dos/DAYROLL.CFG)
+  set(dos_files "${DAYROLL_DOS_EXE}")
+  foreach(text README.TXT DAYROLL.CFG)
+    file(READ ${dayroll_packaging}/dos/${text} content)
+    string(REPLACE "@DAYROLL_VERSION@" "${PROJECT_VERSION}" content "${content}")
+    string(REPLACE "\n" "\r\n" content "${content}")
+    file(WRITE ${dayroll_generated}/dos/${text} "${content}")
+    list(APPEND dos_files ${dayroll_generated}/dos/${text})
+  endforeach()
+  install(FILES ${dos_files} DESTINATION ${CMAKE_INSTALL_DATADIR}/dayroll/dos COMPONENT dos)
+  # The zip's own copy, at its top; cmake/cpack_generators.cmake packs only it.
+  install(FILES ${dos_files} DESTINATION . COMPONENT doszip EXCLUDE_FROM_ALL)
+  set(CPACK_GENERATOR "DEB;ZIP")
+  set(CPACK_DAYROLL_DOS_PROGRAM "${dos_program}")
+  set(CPACK_DAYROLL_BINARY_DIR "${PROJECT_BINARY_DIR}")
+endif()
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack_generators.cmake)
+
 set(CPACK_PACKAGE_NAME "dayroll")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_VENDOR "dayroll")
