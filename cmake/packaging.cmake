@@ -1,13 +1,124 @@
-# Installation of the manual pages, and a Debian package of everything
-# `cmake --install` puts under the prefix: `cpack -G DEB` in the build tree.
+# Installation of the manual pages and the package's documents, and a
+# Debian package of everything `cmake --install` puts under the prefix:
+# `cpack -G DEB` in the build tree.
 include(GNUInstallDirs)
+set(dayroll_packaging ${PROJECT_SOURCE_DIR}/packaging)
+set(dayroll_generated ${PROJECT_BINARY_DIR}/generated)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+  ${dayroll_packaging}/changelog ${dayroll_packaging}/copyright.in ${PROJECT_SOURCE_DIR}/LICENSE)
+find_program(DAYROLL_GZIP gzip REQUIRED)
 
-install(FILES
-  ${PROJECT_SOURCE_DIR}/man/dayroll.1
-  ${PROJECT_SOURCE_DIR}/man/dayroll-view.1
-  DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The changelog's latest entry is the release being built: it has to name
+# project()'s version, and its date is the man pages' date.
+file(STRINGS ${dayroll_packaging}/changelog dayroll_changelog)
+list(GET dayroll_changelog 0 dayroll_entry)
+if(NOT dayroll_entry MATCHES "^dayroll \\(([^)]+)\\)")
+  message(FATAL_ERROR "packaging/changelog: the first line is not 'dayroll (VERSION) ...'")
+endif()
+if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
+  message(FATAL_ERROR "packaging/changelog: the latest entry is ${CMAKE_MATCH_1}, the project is ${PROJECT_VERSION}: "
+    "add an entry for ${PROJECT_VERSION}")
+endif()
+foreach(line IN LISTS dayroll_changelog)
+  if(line MATCHES "^ -- .*  [A-Z][a-z][a-z], ([0-9]+) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+    set(day ${CMAKE_MATCH_1})
+    set(month ${CMAKE_MATCH_2})
+    set(year ${CMAKE_MATCH_3})
+    break()
+  endif()
+endforeach()
+if(NOT year)
+  message(FATAL_ERROR "packaging/changelog: no ' -- NAME <MAIL>  DAY, DD Mon YYYY HH:MM:SS +ZZZZ' line")
+endif()
+set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+list(FIND months ${month} month)
+math(EXPR month "${month} + 1" OUTPUT_FORMAT DECIMAL)
+if(month LESS 10)
+  set(month 0${month})
+endif()
+if(day LESS 10)
+  set(day 0${day})
+endif()
+set(DAYROLL_RELEASE_DATE ${year}-${month}-${day})
+file(MAKE_DIRECTORY ${dayroll_generated})
+execute_process(COMMAND ${DAYROLL_GZIP} -9n -c ${dayroll_packaging}/changelog
+  OUTPUT_FILE ${dayroll_generated}/changelog.gz COMMAND_ERROR_IS_FATAL ANY)
 
+# The machine-readable copyright file carries LICENSE word for word.
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE dayroll_license)
+if(NOT dayroll_license MATCHES "Copyright \\(c\\) ([^\n]+)\n\n(Permission.*[^\n])\n*$")
+  message(FATAL_ERROR "LICENSE: no 'Copyright (c) ...' line followed by the MIT text")
+endif()
+set(DAYROLL_COPYRIGHT "${CMAKE_MATCH_1}")
+string(REGEX REPLACE "\n\n" "\n.\n" DAYROLL_LICENSE_TEXT "${CMAKE_MATCH_2}")
+string(REPLACE "\n" "\n " DAYROLL_LICENSE_TEXT " ${DAYROLL_LICENSE_TEXT}")
+configure_file(${dayroll_packaging}/copyright.in ${dayroll_generated}/copyright @ONLY)
+
+# The man pages, with the version and the date in their .TH lines.
+set(dayroll_man_pages)
+foreach(page dayroll.1 dayroll-view.1)
+  set(out ${dayroll_generated}/man/${page})
+  add_custom_command(OUTPUT ${out} ${out}.gz
+    COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR}/man/${page} -DOUTPUT=${out}
+      -DVERSION=${PROJECT_VERSION} -DDATE=${DAYROLL_RELEASE_DATE} -DGZIP=${DAYROLL_GZIP}
+      -P ${CMAKE_CURRENT_LIST_DIR}/manpage.cmake
+    DEPENDS ${PROJECT_SOURCE_DIR}/man/${page} ${CMAKE_CURRENT_LIST_DIR}/manpage.cmake
+    COMMENT "Man page ${page}")
+  list(APPEND dayroll_man_pages ${out}.gz)
+endforeach()
+add_custom_target(dayroll_man ALL DEPENDS ${dayroll_man_pages})
+install(FILES ${dayroll_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+install(FILES ${dayroll_generated}/copyright ${dayroll_generated}/changelog.gz
+  DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${dayroll_packaging}/systemd/dayroll@.service ${dayroll_packaging}/systemd/dayroll@.timer
+  DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+
+# A stripped install (cpack, `cmake --install --strip`) also drops the
+# compiler's .comment and the .note section, as Debian's dh_strip does.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    foreach(program dayroll dayroll-view)
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\" COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()
+  endif()")
+
+# The DOS program, once built (scripts/build-dos.sh) and named here: the .deb
+# carries it under share/dayroll/dos/ for boards run in an emulator, and
+# cpack also makes dayroll-VERSION-dos.zip of it, a README.TXT and an example
+# DAYROLL.CFG (DOS texts: CR LF line ends, 8.3 names).
+set(DAYROLL_DOS_EXE "" CACHE FILEPATH "The DOS program to package, such as build-dos/DAYROLL.COM (empty: none)")
 set(CPACK_GENERATOR "DEB")
+if(DAYROLL_DOS_EXE)
+  if(NOT EXISTS "${DAYROLL_DOS_EXE}" OR IS_DIRECTORY "${DAYROLL_DOS_EXE}")
+    message(FATAL_ERROR "DAYROLL_DOS_EXE: there is no file ${DAYROLL_DOS_EXE}; build it first (scripts/build-dos.sh)")
+  endif()
+  get_filename_component(dos_program "${DAYROLL_DOS_EXE}" NAME)
+  string(REGEX MATCH "^[A-Z0-9_]+" dos_stem "${dos_program}")
+  string(LENGTH "${dos_stem}" dos_stem_length)
+  if(NOT dos_program MATCHES "^[A-Z0-9_]+\\.(COM|EXE)$" OR dos_stem_length GREATER 8)
+    message(FATAL_ERROR "DAYROLL_DOS_EXE: ${dos_program} is not a DOS program's name (8.3 capitals, .COM or .EXE)")
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+    ${dayroll_packaging}/dos/README.TXT ${dayroll_packaging}/dos/DAYROLL.CFG)
+  set(dos_files "${DAYROLL_DOS_EXE}")
+  foreach(text README.TXT DAYROLL.CFG)
+    file(READ ${dayroll_packaging}/dos/${text} content)
+    string(REPLACE "@DAYROLL_VERSION@" "${PROJECT_VERSION}" content "${content}")
+    string(REPLACE "\n" "\r\n" content "${content}")
+    file(WRITE ${dayroll_generated}/dos/${text} "${content}")
+    list(APPEND dos_files ${dayroll_generated}/dos/${text})
+  endforeach()
+  install(FILES ${dos_files} DESTINATION ${CMAKE_INSTALL_DATADIR}/dayroll/dos COMPONENT dos)
+  # The zip's own copy, at its top; cmake/cpack_generators.cmake packs only it.
+  install(FILES ${dos_files} DESTINATION . COMPONENT doszip EXCLUDE_FROM_ALL)
+  set(CPACK_GENERATOR "DEB;ZIP")
+  set(CPACK_DAYROLL_DOS_PROGRAM "${dos_program}")
+  set(CPACK_DAYROLL_BINARY_DIR "${PROJECT_BINARY_DIR}")
+endif()
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack_generators.cmake)
+
 set(CPACK_PACKAGE_NAME "dayroll")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_VENDOR "dayroll")
@@ -17,6 +128,7 @@ set(CPACK_PACKAGE_DESCRIPTION "dayroll reads a bulletin board's activity log and
 (a CP437 display file) of the day's callers, as the board's nightly event.
 dayroll-view shows the board's display files on a terminal as a caller
 sees them, or writes them as ANSI text.")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_STRIP_FILES ON)
 

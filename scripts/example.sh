@@ -1,11 +1,24 @@
 #!/usr/bin/env bash
 # Builds dayroll and runs it on the bundled example board, whose activity log
-# is dated today, then shows the bulletin it wrote.
+# is dated today, then shows the bulletin it wrote. Needs only a C++
+# compiler and CMake (installed when a fresh Debian machine lacks them): the
+# tests are left out of this build, scripts/test.sh builds them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc 2>/dev/null || echo 2)" --target dayroll dayroll-view
+need=()
+command -v cmake >/dev/null || need+=(cmake)
+command -v make >/dev/null || need+=(make)
+command -v c++ >/dev/null || need+=(g++)
+if [ ${#need[@]} -gt 0 ]; then
+  echo "installing: ${need[*]}"
+  if [ "$(id -u)" -eq 0 ]; then SUDO=; else SUDO=sudo; fi
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${need[@]}" >/dev/null
+fi
+
+cmake -S . -B build-example -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDAYROLL_TESTS=OFF >/dev/null
+cmake --build build-example -j "$(nproc 2>/dev/null || echo 2)" --target dayroll dayroll-view
 
 board=example/board
 rm -rf "$board"
@@ -18,8 +31,8 @@ sed -e "s#{TODAY}#$today#g" -e "s#{YESTERDAY}#$yesterday#g" -e 's/$/\r/' \
   example/ACTIVITY.TPL > "$board/ACTIVITY.LOG"
 
 status=0
-(cd "$board" && ../../build/dayroll BULLETIN.BBS) || status=$?
+(cd "$board" && ../../build-example/dayroll BULLETIN.BBS) || status=$?
 echo "dayroll exited with $status and wrote $board/BULLETIN.BBS; here it is as a caller sees it:"
 [ -t 1 ] && sleep 2
-build/src/view/dayroll-view "$board/BULLETIN.BBS"
+build-example/src/view/dayroll-view "$board/BULLETIN.BBS"
 exit "$status"

@@ -1,16 +1,24 @@
 #!/usr/bin/env bash
 # Builds dayroll and passes every test: the warnings-as-errors build, then the
 # whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
-# Installs what a fresh machine lacks for the tests.
+# Installs what a fresh Debian machine lacks for the tests, and ends with a
+# summary: the tests passed in each build, the fuzzing, where the logs are.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 need=()
+command -v cmake >/dev/null || need+=(cmake)
+command -v make >/dev/null || need+=(make)
+command -v g++ >/dev/null || need+=(g++)
+dpkg-query -W -f='${Status}' libgtest-dev 2>/dev/null | grep -q 'ok installed' || need+=(libgtest-dev)  # GoogleTest
 command -v faketime >/dev/null || need+=(faketime)
 command -v tmux >/dev/null || need+=(tmux)
 command -v iconv >/dev/null || need+=(libc-bin)
 command -v dpkg-shlibdeps >/dev/null || need+=(dpkg-dev)  # the package's real Depends
 command -v groff >/dev/null || need+=(groff-base)         # the man pages are checked
+command -v mandoc >/dev/null || need+=(mandoc)             # ... by both formatters
+command -v lintian >/dev/null || need+=(lintian)           # the package's verdict
+command -v readelf >/dev/null || need+=(binutils)          # the binaries' hardening
 if [ ${#need[@]} -gt 0 ]; then
   echo "installing: ${need[*]}"
   if [ "$(id -u)" -eq 0 ]; then SUDO=; else SUDO=sudo; fi
@@ -33,3 +41,24 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DDAYROLL_TESTS=ON -DDAYROLL_W
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+# What a run ends with: per build the tests that passed (from ctest's own
+# log of its last run), the fuzzing time and findings, and the logs.
+tests_passed() {
+  local log=$1/Testing/Temporary/LastTest.log
+  printf '%s of %s tests passed' "$(grep -c '^Test Passed\.$' "$log")" "$(grep -cE '^[0-9]+/[0-9]+ Test: ' "$log")"
+}
+fuzz_runs() {
+  local log target runs
+  for log in build-fuzz/logs/*.log; do
+    target=$(basename "$log" .log)
+    runs=$(sed -n 's/^Done \([0-9]*\) runs in \([0-9]*\) second.*/\1 runs in \2 s/p' "$log")
+    printf '%s %s; ' "$target" "${runs:-?}"
+  done
+}
+findings=$(find build-fuzz/findings -type f 2>/dev/null | wc -l)
+echo
+echo "== summary"
+echo "build (warnings as errors):  $(tests_passed build); log: build/Testing/Temporary/LastTest.log"
+echo "fuzz (${FUZZ_SECONDS:-20} s a target):      $(fuzz_runs)$findings findings; logs: build-fuzz/logs/"
+echo "build-asan (ASan + UBSan):   $(tests_passed build-asan); log: build-asan/Testing/Temporary/LastTest.log"

@@ -124,7 +124,7 @@ TEST(LogScan, LineEndsAndTheEndOfTheText) {
   } cases[] = {
       {"LF-only lines are one line of 132 characters", kJane + "\n" + kMary + "\n" + kJohn + "\n",
        Row((kJane + "\n" + kMary + "\n" + kJohn).substr(0, 132)), 1},
-      {"a first-line Ctrl-Z ends the text", "\x1a" + DosLines({kJane}), "", 0},
+      {"a first-line Ctrl-Z ends the text", "\x1a" + kJane + "\r\n", "", 0},
       {"Ctrl-Z ends the line it interrupts", kJane + "\x1a" + "junk\r\n" + kMary + "\r\n", Row(kJane), 1},
       {"a Ctrl-Z inside the date hides it", "10:15 J [1] - X at 2400 bps 03/0\x1a" "2/93\r\n", "", 0},
       {"a CR without LF ends a line", kJane + "\r" + kMary + "\r", Row(kJane) + Row(kMary), 2},

@@ -1,5 +1,5 @@
 // dayroll-view: shows the board's display files as a caller sees them.
-// Usage: dayroll-view FILE...
+// Usage: dayroll-view [--help] [--version] [--] FILE...
 //
 // On a terminal it draws on the same 80 x 25 console, through the same
 // renderer, as dayroll. Otherwise it writes the files as UTF-8 text with SGR
@@ -11,6 +11,9 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "dayroll_version.h"
 
 #include "platform/platform.h"
 #include "platform/posix/posix.h"
@@ -23,7 +26,69 @@ namespace {
 
 constexpr std::string_view kUsage =
     "usage: dayroll-view FILE...\n"
-    "Shows the board's display files (CP437, @-codes) as a caller sees them.\n";
+    "Try 'dayroll-view --help' for more information.\n";
+
+constexpr std::string_view kHelp =
+    "Usage: dayroll-view [OPTION]... [--] FILE...\n"
+    "Show the board's display files (CP437 text with @-codes such as @1E@,\n"
+    "@CLS@ and @PAUSE@) one after another, as a caller sees them: on a\n"
+    "terminal on an 80 x 25 colour screen, otherwise as UTF-8 text with ANSI\n"
+    "colour codes, line by line.\n"
+    "\n"
+    "      --help     display this help and exit\n"
+    "      --version  output version information and exit\n"
+    "\n"
+    "An argument after -- is a file even when it starts with '-'.\n"
+    "\n"
+    "Exit status: 0 when every file was shown, 1 when a file could not be\n"
+    "read (the others are still shown), 255 when interrupted by Ctrl-C.\n"
+    "\n"
+    "Full documentation: man dayroll-view\n";
+
+constexpr std::string_view kVersion =
+    "dayroll-view (dayroll) " DAYROLL_VERSION "\n"
+    "Copyright (c) 2026 The dayroll authors\n"
+    "License MIT: see /usr/share/doc/dayroll/copyright.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
+
+// What the arguments ask for: the files to show, or an answer and an exit.
+struct Arguments {
+  std::vector<const char*> files;
+  bool answered = false;  // --help, --version or a bad option: exit with `code`
+  int code = 0;
+};
+
+// As GNU tools do: the options may stand anywhere before "--", and the first
+// one that asks for an answer wins.
+Arguments ReadArguments(int argc, char** argv) {
+  Arguments a;
+  bool options = true;
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (options && std::strcmp(arg, "--") == 0) {
+      options = false;
+    } else if (options && arg[0] == '-' && arg[1] != '\0') {
+      a.answered = true;
+      if (std::strcmp(arg, "--help") == 0) {
+        WriteAllBytes(STDOUT_FILENO, kHelp);
+      } else if (std::strcmp(arg, "--version") == 0) {
+        WriteAllBytes(STDOUT_FILENO, kVersion);
+      } else {
+        std::string message = "dayroll-view: unrecognized option '";
+        message += arg;
+        message += "'\n";
+        message.append(kUsage.substr(kUsage.find('\n') + 1));
+        WriteAllBytes(STDERR_FILENO, message);
+        a.code = 1;
+      }
+      return a;
+    } else {
+      a.files.push_back(arg);
+    }
+  }
+  return a;
+}
 
 // On a terminal the screen belongs to the console until the end: messages
 // wait until the terminal is restored, then go to standard error.
@@ -66,13 +131,9 @@ bool ShowNamedFile(ViewTarget& target, const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int first = 1;
-  if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
-    WriteAllBytes(STDOUT_FILENO, kUsage);
-    return 0;
-  }
-  if (argc > 1 && std::strcmp(argv[1], "--") == 0) first = 2;
-  if (first >= argc) {
+  Arguments args = ReadArguments(argc, argv);
+  if (args.answered) return args.code;
+  if (args.files.empty()) {
     WriteAllBytes(STDERR_FILENO, kUsage);
     return 1;
   }
@@ -82,8 +143,8 @@ int main(int argc, char** argv) {
   if (!isatty(STDOUT_FILENO)) {
     AnsiText text;
     target.text = &text;
-    for (int i = first; i < argc; ++i) {
-      if (!ShowNamedFile(target, argv[i])) code = 1;
+    for (const char* name : args.files) {
+      if (!ShowNamedFile(target, name)) code = 1;
     }
     AnsiFinish(text);
     WriteAnsiOut(target, true);
@@ -105,8 +166,8 @@ int main(int argc, char** argv) {
   target.pause.wait = isatty(STDIN_FILENO) != 0;
   target.pause.key_fd = STDIN_FILENO;
   SetWindow(c, 1, 1, kScreenColumns, kScreenRows);
-  for (int i = first; i < argc; ++i) {
-    if (!ShowNamedFile(target, argv[i])) code = 1;
+  for (const char* name : args.files) {
+    if (!ShowNamedFile(target, name)) code = 1;
   }
   // The shell's prompt starts on a line of its own.
   if (CursorColumn(c) != 1) LineBreak(c);

@@ -157,7 +157,8 @@ std::string RowText(const Screen& s, int row) { return RowText(s, row, 1, s.colu
 std::string Dump(const Screen& s) {
   std::string text;
   for (int y = 1; y <= s.rows; ++y) {
-    text += (y < 10 ? " " : "") + std::to_string(y) + "|" + RowText(s, y) + "|\n";
+    if (y < 10) text += ' ';
+    text += std::to_string(y) + "|" + RowText(s, y) + "|\n";
   }
   return text;
 }

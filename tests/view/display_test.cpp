@@ -59,6 +59,9 @@ std::string Describe(std::string_view file) {
 }
 
 TEST(DisplayTokens, CodesTextAndControls) {
+  // Named, so that "@" + name copies instead of inserting into a temporary
+  // (which GCC 12 mistakes for an overlapping copy, -Wrestrict).
+  const std::string a16(16, 'A'), a17(17, 'A');
   struct Case {
     std::string file, tokens;
   } cases[] = {
@@ -71,8 +74,8 @@ TEST(DisplayTokens, CodesTextAndControls) {
       {"@@1E@", "text(@) colour(1E)"},
       {"joe@host.com @1E", "text(joe) text(@) text(host.com ) text(@) text(1E)"},
       {"@1G@", "text(@1G@)"},
-      {"@" + std::string(16, 'A') + "@", "text(@" + std::string(16, 'A') + "@)"},
-      {"@" + std::string(17, 'A') + "@", "text(@) text(" + std::string(17, 'A') + ") text(@)"},
+      {"@" + a16 + "@", "text(@" + a16 + "@)"},
+      {"@" + a17 + "@", "text(@) text(" + a17 + ") text(@)"},
       {"a\r\nb", "text(a) crlf text(b)"},
       {"\r\r\n\n\r", "ctl(13) crlf ctl(10) ctl(13)"},
       {"\a\b", "ctl(7) ctl(8)"},

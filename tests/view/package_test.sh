@@ -1,13 +1,23 @@
 #!/usr/bin/env bash
-# Builds the Debian package, unpacks it into a root of its own and runs the
-# dayroll in it on a board, the way a sysop would after installing it.
-# Usage: package_test.sh CPACK CPACK_CONFIG
+# Builds the Debian package, checks it with lintian, unpacks it into a root of
+# its own and runs the dayroll in it on a board, the way a sysop would after
+# installing it.
+# Usage: package_test.sh CPACK CPACK_CONFIG SOURCE_DIR CMAKE
 set -euo pipefail
 cpack=$1
 config=$2
+source_dir=$3
+cmake=$4
 
-for tool in dpkg-deb; do
+# dayroll answers --help and --version once src/app/ handles them: set this
+# to yes then, and the checks of those answers below are run too.
+dayroll_options_wired=no
+
+# Outside CI a missing tool skips the test; CI has them all (scripts/test.sh
+# installs them), so there a missing one fails it.
+for tool in dpkg-deb lintian readelf; do
   if ! command -v "$tool" >/dev/null; then
+    [ "${CI:-}" = true ] && { echo "FAIL: $tool is not installed"; exit 1; }
     echo "SKIP: $tool is not installed"
     exit 77
   fi
@@ -20,18 +30,34 @@ fail() {
   exit 1
 }
 
+# What the build's CPack configuration says, such as the project's version.
+cpack_setting() {
+  sed -n "s/^set($1 \"\\(.*\\)\")\$/\\1/p" "$config"
+}
+version=$(cpack_setting CPACK_PACKAGE_VERSION)
+[ -n "$version" ] || fail "no CPACK_PACKAGE_VERSION in $config"
+
 # cpack first brings the build tree up to date (a tree already built costs
 # only make's checks). A package directory of its own, so runs in parallel
 # or in other build trees never share the staging area.
-if ! "$cpack" --config "$config" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1; then
+if ! "$cpack" --config "$config" -G DEB -B "$work/deb" >"$work/cpack.log" 2>&1; then
   cat "$work/cpack.log"
   fail "cpack"
 fi
-debs=("$work"/out/*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one .deb in $work/out: ${debs[*]}"
+debs=("$work"/deb/*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one .deb in $work/deb: ${debs[*]}"
 deb=${debs[0]}
 
+# Debian's own verdict: no error and no warning.
+lintian_status=0
+lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 || lintian_status=$?
+if [ "$lintian_status" -ne 0 ] || grep -qE '^[EW]: ' "$work/lintian.log"; then
+  cat "$work/lintian.log"
+  fail "lintian (exit $lintian_status)"
+fi
+
 [ "$(dpkg-deb -f "$deb" Package)" = dayroll ] || fail "package name"
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version $(dpkg-deb -f "$deb" Version), not $version"
 depends=$(dpkg-deb -f "$deb" Depends)
 case "$depends" in
   *libc6*libstdc++6* | *libstdc++6*libc6*) ;;
@@ -44,18 +70,93 @@ root=$work/root
 dpkg-deb -x "$deb" "$root"
 for f in usr/bin/dayroll usr/bin/dayroll-view; do
   [ -x "$root/$f" ] || fail "$f is not installed"
+  # Debian's hardening and stripping, as lintian does not insist on all of it.
+  # (Each readelf's output is taken whole: grep -q leaving a pipe early
+  # would fail it under pipefail.)
+  elf=$root/$f
+  header=$(readelf -h "$elf")
+  dynamic=$(readelf -d "$elf")
+  segments=$(readelf -l -W "$elf")
+  symbols=$(readelf --dyn-syms -W "$elf")
+  grep -q 'Type: *DYN' <<<"$header" || fail "$f is not position-independent"
+  grep -q 'FLAGS_1.*PIE' <<<"$dynamic" || fail "$f is not a PIE"
+  grep -q 'BIND_NOW' <<<"$dynamic" || fail "$f is not linked with -z now"
+  grep -q 'GNU_RELRO' <<<"$segments" || fail "$f has no RELRO segment"
+  grep -q '__stack_chk_fail' <<<"$symbols" || fail "$f is built without the stack protector"
+  sections=$(readelf -S -W "$elf")
+  grep -qE '\] \.comment ' <<<"$sections" && fail "$f keeps its .comment section"
+  grep -qE '\] \.symtab ' <<<"$sections" && fail "$f is not stripped"
 done
+
+# The licence: LICENSE word for word in the machine-readable copyright file.
+copyright=$root/usr/share/doc/dayroll/copyright
+[ -f "$copyright" ] || fail "no /usr/share/doc/dayroll/copyright"
+head -n 1 "$copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  fail "copyright is not machine-readable"
+holder=$(sed -n 's/^Copyright (c) //p' "$source_dir/LICENSE")
+grep -qx "Copyright: $holder" "$copyright" || fail "copyright does not name '$holder'"
+sed -n '/^Permission/,$p' "$source_dir/LICENSE" >"$work/license.txt"
+# The licence's text follows its License line, one space in, "." for an empty line.
+awk 'text && /^ / { print; next } { text = 0 } /^License: Expat$/ { text = 1 }' "$copyright" | sed -e 's/^ //' -e 's/^\.$//' >"$work/copyright.txt"
+diff -u "$work/license.txt" "$work/copyright.txt" >"$work/license.diff" ||
+  { cat "$work/license.diff"; fail "the copyright file's licence text is not LICENSE's"; }
+changelog=$root/usr/share/doc/dayroll/changelog.gz
+[ -f "$changelog" ] || fail "no changelog.gz"
+zcat "$changelog" >"$work/changelog"
+head -n 1 "$work/changelog" | grep -q "^dayroll ($version) " || fail "the changelog's latest entry is not $version"
+
 for page in dayroll dayroll-view; do
-  f=$root/usr/share/man/man1/$page.1
+  f=$root/usr/share/man/man1/$page.1.gz
   [ -f "$f" ] || fail "$f is not installed"
-  # The page is read back the way man would; groff is not always there.
+  zcat "$f" >"$work/$page.1"
+  head -n 1 "$work/$page.1" | grep -q "\"dayroll $version\"" || fail "$page.1 does not say version $version"
+  # The page is read back the way man would, by each formatter there is.
   if command -v groff >/dev/null; then
-    warnings=$(groff -man -Tutf8 -ww -z "$f" 2>&1)
+    warnings=$(groff -man -Tutf8 -ww -z "$work/$page.1" 2>&1)
     [ -z "$warnings" ] || fail "$page.1: $warnings"
-    text=$(groff -man -Tutf8 -P-cbou "$f" 2>/dev/null)
+    text=$(groff -man -Tutf8 -P-cbou "$work/$page.1" 2>/dev/null)
     grep -q "EXIT STATUS" <<<"$text" || fail "$page.1 has no EXIT STATUS"
   fi
+  if command -v mandoc >/dev/null; then
+    warnings=$(mandoc -Tlint -W warning "$work/$page.1" 2>&1) || fail "$page.1: $warnings"
+  fi
 done
+
+# The systemd units in the examples are units systemd accepts, once the
+# program they start is where the package puts it.
+examples=$root/usr/share/doc/dayroll/examples
+for unit in dayroll@.service dayroll@.timer; do
+  [ -f "$examples/$unit" ] || fail "no examples/$unit"
+done
+if command -v systemd-analyze >/dev/null; then
+  mkdir -p "$work/units"
+  sed "s#/usr/bin/dayroll#$root/usr/bin/dayroll#" "$examples/dayroll@.service" >"$work/units/dayroll@.service"
+  cp "$examples/dayroll@.timer" "$work/units/"
+  ln -s dayroll@.service "$work/units/dayroll@srv-bbs.service"
+  ln -s dayroll@.timer "$work/units/dayroll@srv-bbs.timer"
+  (cd "$work/units" && systemd-analyze verify --man=no ./dayroll@srv-bbs.timer ./dayroll@srv-bbs.service) \
+    >"$work/verify.log" 2>&1 || { cat "$work/verify.log"; fail "systemd-analyze verify"; }
+fi
+
+# The viewer answers --help and --version as GNU tools do: on standard
+# output, exit 0, whatever else stands on the line.
+view=$root/usr/bin/dayroll-view
+while IFS='|' read -r line first; do
+  status=0
+  # shellcheck disable=SC2086  # the words are the arguments
+  "$view" $line >"$work/out" 2>"$work/err" || status=$?
+  [ "$status" -eq 0 ] && [ ! -s "$work/err" ] || fail "dayroll-view $line: exit $status, $(cat "$work/err")"
+  head -n 1 "$work/out" | grep -qxE "$first" || fail "dayroll-view $line: $(head -n 1 "$work/out")"
+done <<EOF2
+--help|Usage: dayroll-view .*
+--version|dayroll-view \(dayroll\) ${version//./\\.}
+NOFILE --help|Usage: dayroll-view .*
+--version --help|dayroll-view \(dayroll\) .*
+EOF2
+status=0
+"$view" --colour BULLETIN.BBS >"$work/out" 2>"$work/err" || status=$?
+[ "$status" -eq 1 ] && grep -q "unrecognized option '--colour'" "$work/err" && grep -q -- "--help" "$work/err" ||
+  fail "dayroll-view --colour: exit $status, $(cat "$work/err")"
 
 # A board whose log has one caller today. The date is the wall clock's, so
 # a run that straddles midnight is tried again.
@@ -77,7 +178,54 @@ grep -q "Calls For@6B@ $today" "$board/BULLETIN.BBS" || fail "no count for $toda
 grep -q "Compiled for PACKAGE TEST BBS" "$board/BULLETIN.BBS" || fail "no board name"
 
 # And the installed viewer reads it back.
-(cd "$board" && "$root/usr/bin/dayroll-view" BULLETIN.BBS >"$work/view.txt") || fail "dayroll-view"
+(cd "$board" && "$view" BULLETIN.BBS >"$work/view.txt") || fail "dayroll-view"
 grep -q "10:15.*JANE DOE" "$work/view.txt" || fail "dayroll-view does not show the row"
 
-echo "package $(basename "$deb"): installed and ran a board"
+# Only an argument that is exactly --help or --version is an option: any
+# other is the bulletin's path, used as given.
+(cd "$board" && "$root/usr/bin/dayroll" --Help </dev/null >"$work/run.log" 2>&1) || fail "dayroll --Help: $(cat "$work/run.log")"
+grep -q "JANE DOE" "$board/--Help" || fail "dayroll --Help did not write the bulletin --Help"
+if [ "$dayroll_options_wired" = yes ]; then
+  empty=$work/empty
+  mkdir -p "$empty"
+  for option in --help --version; do
+    status=0
+    (cd "$empty" && "$root/usr/bin/dayroll" "$option" </dev/null >"$work/out" 2>"$work/err") || status=$?
+    [ "$status" -eq 0 ] && [ ! -s "$work/err" ] || fail "dayroll $option: exit $status, $(cat "$work/err")"
+    [ -z "$(ls -A "$empty")" ] || fail "dayroll $option wrote $(ls -A "$empty")"
+    case $option in
+      --help) grep -q '^Usage: dayroll ' "$work/out" || fail "dayroll --help: $(cat "$work/out")" ;;
+      --version) head -n 1 "$work/out" | grep -qxE "dayroll( \(dayroll\))? $version" ||
+        fail "dayroll --version: $(head -n 1 "$work/out")" ;;
+    esac
+  done
+fi
+
+# With a DOS program configured, cpack also makes the DOS zip, and the .deb
+# carries the program for boards run in an emulator.
+dos_program=$(cpack_setting CPACK_DAYROLL_DOS_PROGRAM)
+if [ -n "$dos_program" ]; then
+  for f in "$dos_program" README.TXT DAYROLL.CFG; do
+    [ -f "$root/usr/share/dayroll/dos/$f" ] || fail "the .deb has no /usr/share/dayroll/dos/$f"
+  done
+  if ! "$cpack" --config "$config" -G ZIP -B "$work/zip" >"$work/cpack-zip.log" 2>&1; then
+    cat "$work/cpack-zip.log"
+    fail "cpack -G ZIP"
+  fi
+  zip=$work/zip/dayroll-$version-dos.zip
+  [ -f "$zip" ] || fail "no dayroll-$version-dos.zip in $(ls "$work/zip")"
+  mkdir -p "$work/dos"
+  (cd "$work/dos" && "$cmake" -E tar xf "$zip") || fail "unpacking $zip"
+  [ "$(cd "$work/dos" && find . -mindepth 1 | sort | tr '\n' ' ')" = "$(printf './%s\n' "$dos_program" DAYROLL.CFG README.TXT | sort | tr '\n' ' ')" ] ||
+    fail "the zip holds $(cd "$work/dos" && find . -mindepth 1 | tr '\n' ' ')"
+  cmp -s "$work/dos/$dos_program" "$root/usr/share/dayroll/dos/$dos_program" || fail "the zip's $dos_program is not the .deb's"
+  for f in README.TXT DAYROLL.CFG; do
+    # DOS text: every line ends in CR LF, and the last line is ended too.
+    [ "$(tr -cd '\n' <"$work/dos/$f" | wc -c)" -gt 0 ] || fail "$f has no lines"
+    [ "$(tail -c 2 "$work/dos/$f" | od -An -c | tr -d ' ')" = '\r\n' ] || fail "$f does not end in CR LF"
+    ! grep -q $'[^\r]$' "$work/dos/$f" && ! grep -q '^$' "$work/dos/$f" || fail "$f has a line without CR LF"
+  done
+  grep -q "Version $version" "$work/dos/README.TXT" || fail "README.TXT does not say version $version"
+fi
+
+echo "package $(basename "$deb"): lintian clean, installed and ran a board"
