@@ -13,6 +13,7 @@ set(DAYROLL_CORE_SOURCES
   src/bulletin/bulletin.cpp
   src/run/exits.cpp
   src/app/run.cpp
+  src/app/options.cpp
 )
 # The program's entry, shared by both.
 set(DAYROLL_MAIN_SOURCE src/app/main.cpp)

@@ -34,9 +34,10 @@ if [ ${#need[@]} -gt 0 ]; then
 fi
 
 # 16-bit code for a 386 (-march=i386: no CMOV, which DOSBox 0.74 lacks), no
-# library of any kind, no system header.
+# library of any kind, no system header. Arguments in registers
+# (-mregparm=3) make the code a tenth smaller, room the log buffer gets.
 cxxflags=(
-  --target=i386-unknown-none-elf -m16 -march=i386 -std=c++20 -Os
+  --target=i386-unknown-none-elf -m16 -march=i386 -std=c++20 -Os -mregparm=3
   -ffreestanding -fno-exceptions -fno-rtti -fno-pic -fno-threadsafe-statics
   -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-stack-protector
   -nostdlib -nostdinc -nostdinc++ -ffunction-sections -fdata-sections
@@ -130,8 +131,12 @@ case "$what" in
       echo "error: no sources found in $list" >&2
       exit 1
     fi
+    # The one version, from project() as the Linux build has it.
+    version=$(sed -n 's/^project(dayroll VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+    mkdir -p "$out/generated"
+    sed "s/@PROJECT_VERSION@/$version/" "$root/cmake/dayroll_version.h.in" >"$out/generated/dayroll_version.h"
     objects=()
-    compile "$out/obj" "$root/src" -- "${platform[@]}" "${core[@]}"
+    compile "$out/obj" "$root/src" "$out/generated" -- "${platform[@]}" "${core[@]}"
     link DAYROLL "${objects[@]}"
     echo "$out/DAYROLL.COM"
     ;;

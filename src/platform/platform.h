@@ -27,6 +27,10 @@ void AddExitHook(void (*hook)());
 // The code given to EndProcess, for the exit hooks; 0 before.
 int EndingExitCode();
 
+// Writes `length` bytes to standard output, outside the console (the
+// answers to --help and --version); false when they could not all go out.
+bool WriteStandardOutput(const char* bytes, int length);
+
 // ---- The console ---------------------------------------------------------
 
 // Makes the screen show the model: changed cells, the cursor (position and

@@ -11,7 +11,7 @@ cmake=$4
 
 # dayroll answers --help and --version once src/app/ handles them: set this
 # to yes then, and the checks of those answers below are run too.
-dayroll_options_wired=no
+dayroll_options_wired=yes
 
 # Outside CI a missing tool skips the test; CI has them all (scripts/test.sh
 # installs them), so there a missing one fails it.

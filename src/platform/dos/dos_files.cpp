@@ -219,3 +219,8 @@ char* LogReadBuffer(long& size) {
   size = sizeof buffer;
   return buffer;
 }
+
+bool WriteStandardOutput(const char* bytes, int length) {
+  int error = 0;
+  return WriteFile(1, bytes, length, error);  // handle 1: DOS's standard output
+}

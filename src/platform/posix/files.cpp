@@ -101,6 +101,10 @@ bool WriteAllBytes(int fd, std::string_view bytes) {
   return true;
 }
 
+bool WriteStandardOutput(const char* bytes, int length) {
+  return WriteAllBytes(STDOUT_FILENO, std::string_view(bytes, static_cast<std::size_t>(length)));
+}
+
 bool WriteFile(int handle, const char* bytes, long length, int& error) {
   if (length <= 0) return true;
   if (WriteAllBytes(handle, std::string_view(bytes, static_cast<std::size_t>(length)))) return true;
