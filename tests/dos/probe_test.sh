@@ -78,7 +78,8 @@ check "DOS's Ctrl-C (int 23h), taken once" '1 0' "$(line dos-ctrl-c) $(line dos-
 check "a break cuts a wait short" 'left-most 0 1' "$(line wait-break | sed 's/ [1-9][0-9]* / 0 /')"
 check "critical error, fail allowed" 3 "$(line critical-fail-allowed)"
 check "critical error, fail refused" 0 "$(line critical-fail-refused)"
-check "log read buffer" 16384 "$(line log-buffer)"
+check "log read buffer as dos_calls.h sizes it" \
+  "$(sed -n 's/.*kDosLogReadBufferSize = \([0-9]*\);.*/\1/p' "$root/src/platform/dos/dos_calls.h")" "$(line log-buffer)"
 check "64-bit division" 1234567881 "$(line divide)"
 check "64-bit remainder" -481481622 "$(line modulo)"
 check "unsigned 64-bit division" 246291940514893 "$(line unsigned)"

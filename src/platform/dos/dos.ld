@@ -6,7 +6,7 @@ OUTPUT_ARCH(i386)
 ENTRY(_start)
 
 /* Room kept for the stack above .bss: twice the most a run was seen to use
-   (2136 bytes; build-dos.sh with DAYROLL_DOS_STACK_PROBE=1 measures it). The
+   (2048 bytes; build-dos.sh with DAYROLL_DOS_STACK_PROBE=1 measures it). The
    activity log's read buffer (kDosLogReadBufferSize, in .bss) takes what the
    segment has left, so a larger core fails this file's check below. */
 STACK_SIZE = 0x1000;

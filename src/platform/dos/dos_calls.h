@@ -6,26 +6,33 @@
 // The registers of an interrupt call: loaded before `int`, stored after it,
 // with the flags as the call left them. Segment registers stay ours.
 struct DosRegisters {
-  unsigned long eax = 0, ebx = 0, ecx = 0, edx = 0, esi = 0, edi = 0;
-  unsigned long flags = 0;
+  // All zero. Out of line (runtime.cpp): a call is shorter than the seven
+  // 32-bit stores at each of the many places that make a set.
+  DosRegisters();
+  unsigned long eax, ebx, ecx, edx, esi, edi;
+  unsigned long flags;
 };
 
 constexpr unsigned long kCarryFlag = 0x0001;
 constexpr unsigned long kZeroFlag = 0x0040;
 
+// The routines of start.S take their arguments from the stack, whereas the
+// compiled code passes its first three in EAX, EDX and ECX (-mregparm=3).
+#define DOS_STACK_ARGUMENTS __attribute__((regparm(0)))
+
 extern "C" {
-void DosInt10(DosRegisters* r);  // BIOS video
-void DosInt16(DosRegisters* r);  // BIOS keyboard
-void DosInt21(DosRegisters* r);  // DOS
+DOS_STACK_ARGUMENTS void DosInt10(DosRegisters* r);  // BIOS video
+DOS_STACK_ARGUMENTS void DosInt16(DosRegisters* r);  // BIOS keyboard
+DOS_STACK_ARGUMENTS void DosInt21(DosRegisters* r);  // DOS
 
 // Copies `count` bytes between our segment and `segment`:`offset`.
-void FarRead(unsigned segment, unsigned offset, void* to, unsigned count);
-void FarWrite(unsigned segment, unsigned offset, const void* from, unsigned count);
+DOS_STACK_ARGUMENTS void FarRead(unsigned segment, unsigned offset, void* to, unsigned count);
+DOS_STACK_ARGUMENTS void FarWrite(unsigned segment, unsigned offset, const void* from, unsigned count);
 
 // Interrupt vectors through DOS (int 21h AH=35h and 25h): segment in the high
 // 16 bits, offset in the low.
-unsigned long GetVector(unsigned number);
-void SetVector(unsigned number, unsigned long segment_offset);
+DOS_STACK_ARGUMENTS unsigned long GetVector(unsigned number);
+DOS_STACK_ARGUMENTS void SetVector(unsigned number, unsigned long segment_offset);
 // The segment the program runs in (CS = DS = ES = SS).
 unsigned OwnSegment();
 
@@ -51,7 +58,7 @@ long BiosTicks();
 
 // The activity log's read buffer: what the segment spares after code, data
 // and the stack (dos.ld checks that it all fits).
-constexpr long kDosLogReadBufferSize = 16384;
+constexpr long kDosLogReadBufferSize = 18432;
 
 // Gives back the locks LockFile took (dos_files.cpp), at EndProcess.
 void ReleaseFileLocks();

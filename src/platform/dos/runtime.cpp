@@ -2,6 +2,7 @@
 // static constructors, argc/argv from the PSP, the memory functions the
 // compiler calls, 64-bit division, and the process end. DOS builds only.
 #include "platform/dos/command_tail.h"
+#include "platform/dos/dos_calls.h"
 #include "platform/dos/long_division.h"
 #include "platform/platform.h"
 
@@ -111,6 +112,8 @@ long long __moddi3(long long n, long long d) {
   DivideSigned64(n, d, r);
   return r;
 }
+
+DosRegisters::DosRegisters() : eax(0), ebx(0), ecx(0), edx(0), esi(0), edi(0), flags(0) {}
 
 // Destructors of statics are never run: the process ends through int 21h
 // AH=4Ch, and everything it owned goes with it.

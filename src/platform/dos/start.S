@@ -3,8 +3,9 @@
 // far memory and the vectors.
 //
 // The compiled code is 16-bit code that uses 32-bit registers and a 32-bit
-// return address (calll/retl), addresses its stack through ESP and EBP, and
-// takes its arguments from the stack; these routines follow it.
+// return address (calll/retl) and addresses its stack through ESP and EBP.
+// These routines take their arguments from the stack (dos_calls.h declares
+// them so), unlike the compiled code's own functions.
 
   .code16
 
@@ -46,15 +47,14 @@ _start:
   movb $0x5A, %al
   rep stosb
 #endif
+  // The compiled code takes its first arguments in EAX, EDX, ECX
+  // (-mregparm=3) and returns in EAX.
   calll DosStart      // runs .init_array, builds argv; argc back in EAX
-  pushl g_dos_argv
-  pushl %eax
+  movl g_dos_argv, %edx
   // int main(int, char**), by its C++ name: freestanding, main is an
   // ordinary function and its name is mangled.
   calll _Z4mainiPPc
-  addl $8, %esp
-  pushl %eax
-  calll DosEnd        // EndProcess(code); never comes back
+  calll DosEnd        // EndProcess(the code in EAX); never comes back
 no_memory:
   movw $no_memory_text, %dx
   movb $0x09, %ah
