@@ -109,6 +109,21 @@ check "usage: exit code" "$linux_code" "$dos_code"
 check "usage: the screen" 1 "$(grep -c '^USAGE: ' "$work/usage-screen/screen.txt")"
 check "usage: the cursor shape as it was" '06 07' "$(od -An -tx1 -j 4002 -N 2 "$work/usage-screen/screen.bin" | sed 's/^ //')"
 
+# --help and --version: on standard output (here redirected to a file by
+# COMMAND), in DOS's CR LF lines, with no file touched; the same text as on
+# Linux but for the line ends.
+board options
+for option in help version; do
+  cp "$DAYROLL_DOS_BUILD/DAYROLL.COM" "$work/options-dos/"
+  code=$(DOSBOX_RESULTS=$work/options-screen "$here/run_dosbox.sh" "$work/options-dos" \
+    "DAYROLL.COM --$option >ANSWER.TXT" | tail -n 1)
+  rm "$work/options-dos/DAYROLL.COM"
+  check "--$option: exit code" 0 "$code"
+  expected=$(cd "$work/options-linux" && "$linux" --$option | sed 's/$/\r/' | od -An -tx1)
+  check "--$option: the text, CR LF" "$expected" "$(od -An -tx1 <"$work/options-dos/ANSWER.TXT")"
+  check "--$option: no other file" ANSWER.TXT "$(ls "$work/options-dos")"
+done
+
 if [ "$failures" -gt 0 ]; then
   echo "$failures check(s) failed; the runs are in $work"
   exit 1

@@ -221,6 +221,17 @@ char* LogReadBuffer(long& size) {
 }
 
 bool WriteStandardOutput(const char* bytes, int length) {
+  // Handle 1 is DOS's standard output, the screen or a file, where a line
+  // ends in CR LF: each LF goes out with a CR before it.
   int error = 0;
-  return WriteFile(1, bytes, length, error);  // handle 1: DOS's standard output
+  const char* end = bytes + length;
+  while (bytes < end) {
+    const char* line_feed = FindByte(bytes, end, '\n');
+    const char* stop = line_feed == nullptr ? end : line_feed;
+    if (!WriteFile(1, bytes, stop - bytes, error)) return false;
+    if (line_feed == nullptr) break;
+    if (!WriteFile(1, "\r\n", 2, error)) return false;
+    bytes = line_feed + 1;
+  }
+  return true;
 }
