@@ -4,7 +4,8 @@
 # cmake/core_sources.cmake) and the DOS platform layer in src/platform/dos.
 #
 #   scripts/build-dos.sh          DAYROLL.COM
-#   scripts/build-dos.sh --tools  the test programs PROBE.COM and SCRDUMP.COM
+#   scripts/build-dos.sh --tools  the test programs PROBE.COM, SCRDUMP.COM
+#                                 and BREAKIN.COM
 #
 # With DAYROLL_DOS_STACK_PROBE=1, each program writes STACK.TXT at its end:
 # the most stack it used, to check dos.ld's STACK_SIZE against.
@@ -117,6 +118,9 @@ case "$what" in
     objects=()
     compile "$out/obj-tools" "$root/tests/dos/probe_include" "$root/src" -- tests/dos/scrdump.cpp
     link SCRDUMP "${runtime[@]}" "${objects[@]}"
+    objects=()
+    compile "$out/obj-tools" -- tests/dos/breakin.S
+    link BREAKIN "${objects[@]}"
     echo "$out/SCRDUMP.COM"
     ;;
   dayroll)

@@ -109,6 +109,27 @@ check "usage: exit code" "$linux_code" "$dos_code"
 check "usage: the screen" 1 "$(grep -c '^USAGE: ' "$work/usage-screen/screen.txt")"
 check "usage: the cursor shape as it was" '06 07' "$(od -An -tx1 -j 4002 -N 2 "$work/usage-screen/screen.bin" | sed 's/^ //')"
 
+# A break during the title's pause (BREAKIN types Ctrl-C, or raises the
+# BIOS's Ctrl-Break, 20 ticks on; the pause is 1.5 s, 27 ticks): "^C", the
+# exit report and 255, the cursor as it was, no bulletin begun.
+for how in C B; do
+  board break$how
+  printf 'ACTIVITY.LOG\r\nTHE EXAMPLE BOARD\r\n' >"$work/break$how-dos/dayroll.cfg"
+  cp "$work/example-dos/ACTIVITY.LOG" "$work/break$how-dos/"
+  cp "$DAYROLL_DOS_BUILD/DAYROLL.COM" "$work/break$how-dos/"
+  breakin="D:\\BREAKIN.COM 20"
+  [ "$how" = B ] && breakin="$breakin B"
+  code=$(DOSBOX_RESULTS=$work/break$how-screen "$here/run_dosbox.sh" "$work/break$how-dos" \
+    "$breakin"$'\n''DAYROLL.COM BULLETIN.BBS' "$at" | tail -n 1)
+  screen=$work/break$how-screen/screen.txt
+  check "break ($how): exit code 255" 255 "$code"
+  check "break ($how): ^C on the screen" 1 "$(grep -c '^\^C$' "$screen")"
+  check "break ($how): the exit report" 1 "$(grep -c '^Exit Code = 255$' "$screen")"
+  check "break ($how): the cursor shape as it was" '06 07' \
+    "$(od -An -tx1 -j 4002 -N 2 "$work/break$how-screen/screen.bin" | sed 's/^ //')"
+  check "break ($how): no bulletin" no "$([ -e "$work/break$how-dos/BULLETIN.BBS" ] && echo yes || echo no)"
+done
+
 # --help and --version: on standard output (here redirected to a file by
 # COMMAND), in DOS's CR LF lines, with no file touched; the same text as on
 # Linux but for the line ends.

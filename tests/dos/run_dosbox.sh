@@ -4,7 +4,9 @@
 #   run_dosbox.sh BOARD_DIR COMMAND [FAKETIME]
 #
 # BOARD_DIR is mounted as C: and is the current directory when COMMAND runs
-# (DOS sees it as it is: files the command writes land there). FAKETIME
+# (DOS sees it as it is: files the command writes land there). COMMAND may
+# be several lines, run in turn (the exit code is the last one's); the
+# harness's own tools are on D: (D:\BREAKIN.COM, to break in on a run). FAKETIME
 # ("1993-03-02 10:15:00") sets the clock DOS starts from; it runs on from
 # there. Afterwards, in $DOSBOX_RESULTS (default: a new temporary folder,
 # named on stdout):
@@ -65,6 +67,8 @@ rm -f "$results/exitcode" "$results/screen.bin" "$results/screen.txt"
 tools=$(mktemp -d)
 trap 'rm -rf "$tools"' EXIT
 cp "$scrdump" "$tools/SCRDUMP.COM"
+breakin=$(dirname "$scrdump")/BREAKIN.COM
+[ -f "$breakin" ] && cp "$breakin" "$tools/BREAKIN.COM"
 
 cat >"$tools/dosbox.conf" <<'CONF'
 [sdl]
@@ -118,7 +122,7 @@ CONF
   printf '@ECHO OFF\r\n'
   printf 'C:\r\n'
   printf 'CD \\\r\n'
-  printf '%s\r\n' "$command"
+  printf '%s\n' "$command" | sed 's/$/\r/' 
   for ((n = 255; n >= 1; n--)); do printf 'IF ERRORLEVEL %d GOTO E%d\r\n' "$n" "$n"; done
   printf 'ECHO 0 >D:\\EXITCODE.TXT\r\n'
   printf 'GOTO DONE\r\n'
