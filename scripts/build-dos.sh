@@ -4,8 +4,8 @@
 # cmake/core_sources.cmake) and the DOS platform layer in src/platform/dos.
 #
 #   scripts/build-dos.sh          DAYROLL.COM
-#   scripts/build-dos.sh --tools  the test programs PROBE.COM, SCRDUMP.COM
-#                                 and BREAKIN.COM
+#   scripts/build-dos.sh --tools  the test programs PROBE.COM, SCRDUMP.COM,
+#                                 BREAKIN.COM and SETMODE.COM
 #
 # With DAYROLL_DOS_STACK_PROBE=1, each program writes STACK.TXT at its end:
 # the most stack it used, to check dos.ld's STACK_SIZE against.
@@ -121,6 +121,9 @@ case "$what" in
     objects=()
     compile "$out/obj-tools" -- tests/dos/breakin.S
     link BREAKIN "${objects[@]}"
+    objects=()
+    compile "$out/obj-tools" -- tests/dos/setmode.S
+    link SETMODE "${objects[@]}"
     echo "$out/SCRDUMP.COM"
     ;;
   dayroll)

@@ -130,6 +130,24 @@ for how in C B; do
   check "break ($how): no bulletin" no "$([ -e "$work/break$how-dos/BULLETIN.BBS" ] && echo yes || echo no)"
 done
 
+# Started in a mode it does not draw in (graphics, 40 columns), dayroll
+# sets the colour text mode; on a monochrome PC it draws at B000h.
+board modes
+DOSBOX_RESULTS=$work/setmode-screen "$here/run_dosbox.sh" "$work/modes-dos" 'D:\SETMODE.COM 13' >/dev/null
+check "SETMODE itself sets mode 13h" '13 28' "$(od -An -tx1 -j 4004 -N 2 "$work/setmode-screen/screen.bin" | sed 's/^ //')"
+for mode in 13 1; do
+  cp "$DAYROLL_DOS_BUILD/DAYROLL.COM" "$work/modes-dos/"
+  code=$(DOSBOX_RESULTS=$work/mode$mode-screen "$here/run_dosbox.sh" "$work/modes-dos" \
+    "D:\\SETMODE.COM $mode"$'\n''DAYROLL.COM' | tail -n 1)
+  check "mode $mode: exit code 1" 1 "$code"
+  check "mode $mode: now mode 3, 80 columns" '03 50' "$(od -An -tx1 -j 4004 -N 2 "$work/mode$mode-screen/screen.bin" | sed 's/^ //')"
+  check "mode $mode: the usage on the screen" 1 "$(grep -c '^USAGE: ' "$work/mode$mode-screen/screen.txt")"
+done
+code=$(DOSBOX_MACHINE=hercules DOSBOX_RESULTS=$work/mono-screen "$here/run_dosbox.sh" "$work/modes-dos" DAYROLL.COM | tail -n 1)
+check "monochrome: exit code 1" 1 "$code"
+check "monochrome: mode 7" '07 50' "$(od -An -tx1 -j 4004 -N 2 "$work/mono-screen/screen.bin" | sed 's/^ //')"
+check "monochrome: the usage on the screen" 1 "$(grep -c '^USAGE: ' "$work/mono-screen/screen.txt")"
+
 # --help and --version: on standard output (here redirected to a file by
 # COMMAND), in DOS's CR LF lines, with no file touched; the same text as on
 # Linux but for the line ends.

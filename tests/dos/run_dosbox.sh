@@ -6,14 +6,17 @@
 # BOARD_DIR is mounted as C: and is the current directory when COMMAND runs
 # (DOS sees it as it is: files the command writes land there). COMMAND may
 # be several lines, run in turn (the exit code is the last one's); the
-# harness's own tools are on D: (D:\BREAKIN.COM, to break in on a run). FAKETIME
+# harness's own tools are on D: (D:\BREAKIN.COM to break in on a run,
+# D:\SETMODE.COM to start in another video mode). $DOSBOX_MACHINE picks
+# the emulated PC (default svga_s3; hercules for a monochrome screen). FAKETIME
 # ("1993-03-02 10:15:00") sets the clock DOS starts from; it runs on from
 # there. Afterwards, in $DOSBOX_RESULTS (default: a new temporary folder,
 # named on stdout):
 #   exitcode    COMMAND's exit code (ERRORLEVEL), a number
 #   screen.bin  the text screen after COMMAND: 80 x 25 cells of glyph and
-#               attribute, then the cursor's column and row (0-based) and
-#               its start and end lines (start bit 5: hidden); see scrdump.cpp
+#               attribute, then the cursor's column and row (0-based), its
+#               start and end lines (start bit 5: hidden), the video mode
+#               and its columns; see scrdump.cpp
 #   screen.txt  the 25 rows of glyphs as text, a CR-less line each
 #   dosbox.log  what DOSBox itself said
 # The last line of stdout is the exit code. The run is killed after
@@ -67,8 +70,9 @@ rm -f "$results/exitcode" "$results/screen.bin" "$results/screen.txt"
 tools=$(mktemp -d)
 trap 'rm -rf "$tools"' EXIT
 cp "$scrdump" "$tools/SCRDUMP.COM"
-breakin=$(dirname "$scrdump")/BREAKIN.COM
-[ -f "$breakin" ] && cp "$breakin" "$tools/BREAKIN.COM"
+for tool in BREAKIN SETMODE; do
+  [ -f "$(dirname "$scrdump")/$tool.COM" ] && cp "$(dirname "$scrdump")/$tool.COM" "$tools/"
+done
 
 cat >"$tools/dosbox.conf" <<'CONF'
 [sdl]
@@ -78,7 +82,7 @@ autolock=false
 waitonerror=false
 priority=higher,normal
 [dosbox]
-machine=svga_s3
+machine=@MACHINE@
 memsize=16
 [render]
 frameskip=10
@@ -114,6 +118,8 @@ keyboardlayout=auto
 [ipx]
 ipx=false
 CONF
+
+sed -i "s/@MACHINE@/${DOSBOX_MACHINE:-svga_s3}/" "$tools/dosbox.conf"
 
 # The exit code through IF ERRORLEVEL (true for that code or any higher),
 # highest first; then the screen as COMMAND left it (ECHO OFF: the batch

@@ -1,8 +1,9 @@
 // SCRDUMP.COM: writes what the text screen shows to a file, for the DOSBox
 // tests to read after a program has run: the 80 x 25 cells of the active
 // page (glyph, attribute; 4000 bytes), then the cursor's column and row
-// (0-based) and the cursor's start and end lines (bit 5 of the start line
-// set: hidden). It touches neither the screen nor the cursor.
+// (0-based), the cursor's start and end lines (bit 5 of the start line
+// set: hidden), and the video mode and its columns (int 10h AH=0Fh). It
+// touches neither the screen nor the cursor.
 //
 // Usage: SCRDUMP FILE
 #include "platform/dos/dos_calls.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-unsigned char g_dump[80 * 25 * 2 + 4];
+unsigned char g_dump[80 * 25 * 2 + 6];
 
 }  // namespace
 
@@ -33,6 +34,8 @@ int main(int argc, char** argv) {
   g_dump[4001] = position[1];
   g_dump[4002] = shape[1];
   g_dump[4003] = shape[0];
+  g_dump[4004] = static_cast<unsigned char>(r.eax & 0xFFu);
+  g_dump[4005] = static_cast<unsigned char>((r.eax >> 8) & 0xFFu);
   int error = 0;
   int h = OpenFile(argv[1], FileMode::kCreate, error);
   if (h < 0) return 1;
