@@ -148,6 +148,12 @@ check "monochrome: exit code 1" 1 "$code"
 check "monochrome: mode 7" '07 50' "$(od -An -tx1 -j 4004 -N 2 "$work/mono-screen/screen.bin" | sed 's/^ //')"
 check "monochrome: the usage on the screen" 1 "$(grep -c '^USAGE: ' "$work/mono-screen/screen.txt")"
 
+# Under DOS 2 (DOSBox's VER SET), a message instead of a crash; the version
+# set back for SCRDUMP, which needs DOS 3 as well.
+DOSBOX_RESULTS=$work/dos2-screen "$here/run_dosbox.sh" "$work/modes-dos" \
+  $'VER SET 2 11\nDAYROLL.COM\nVER SET 5 0' >/dev/null
+check "DOS 2: refused with a message" 1 "$(grep -ac '^DAYROLL needs DOS 3 or later' "$work/dos2-screen/screen.txt")"
+
 # --help and --version: on standard output (here redirected to a file by
 # COMMAND), in DOS's CR LF lines, with no file touched; the same text as on
 # Linux but for the line ends.

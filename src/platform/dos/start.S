@@ -25,6 +25,12 @@ _start:
   subw %dx, %ax
   cmpw $0x1000, %ax
   jb no_memory
+  // DOS 3 or later: the handle calls, AH=59h, the locks and AH=60h that the
+  // platform layer uses. DOS 1 answers AL=0, and knows only int 20h to end.
+  movb $0x30, %ah
+  int $0x21
+  cmpb $3, %al
+  jb old_dos
   cli
   movw %dx, %ss
   movl $0xFFF0, %esp  // all of ESP: the compiled code addresses through it
@@ -61,10 +67,17 @@ no_memory:
   int $0x21
   movw $0x4CFF, %ax
   int $0x21
+old_dos:
+  movw $old_dos_text, %dx
+  movb $0x09, %ah
+  int $0x21
+  int $0x20
 
-  .section .rodata.no_memory_text, "a"
+  .section .rodata.start_texts, "a"
 no_memory_text:
   .ascii "Not enough memory\r\n$"
+old_dos_text:
+  .ascii "DAYROLL needs DOS 3 or later\r\n$"
 
 // ---- Interrupt handlers --------------------------------------------------
 
