@@ -41,8 +41,9 @@ void SetCursorShape(unsigned cx) {
 }
 
 // Looks at the key waiting in the BIOS buffer: a Ctrl-C is taken out of it
-// and counts as a break, and so is the 0000h that the BIOS leaves behind on
-// Ctrl-Break (int 1Bh has counted that break already). Any other key stays.
+// and counts as a break. The 0000h that the BIOS leaves there on Ctrl-Break
+// is taken out too, uncounted (int 1Bh has counted that break). Any other
+// key stays for whoever reads the keyboard.
 void PeekKeyboard() {
   for (;;) {
     DosRegisters r;
