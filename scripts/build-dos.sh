@@ -108,15 +108,15 @@ link() {
 mkdir -p "$out"
 case "$what" in
   tools)
-    # The probe has its own console model (tests/dos/probe_include), not the core's.
+    # The platform layer with the core's headers but none of its code.
     objects=()
-    compile "$out/obj-tools" "$root/tests/dos/probe_include" "$root/src" -- "${platform[@]}"
+    compile "$out/obj-tools" "$root/src" -- "${platform[@]}"
     runtime=("${objects[@]}")
     objects=()
-    compile "$out/obj-tools" "$root/tests/dos/probe_include" "$root/src" -- tests/dos/probe.cpp
+    compile "$out/obj-tools" "$root/src" -- tests/dos/probe.cpp
     link PROBE "${runtime[@]}" "${objects[@]}"
     objects=()
-    compile "$out/obj-tools" "$root/tests/dos/probe_include" "$root/src" -- tests/dos/scrdump.cpp
+    compile "$out/obj-tools" "$root/src" -- tests/dos/scrdump.cpp
     link SCRDUMP "${runtime[@]}" "${objects[@]}"
     objects=()
     compile "$out/obj-tools" -- tests/dos/breakin.S

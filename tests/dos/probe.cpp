@@ -10,6 +10,8 @@
 #include "screen/console.h"
 #include "text/clock.h"
 
+// The core's console.cpp is not linked in: the probe draws into the model
+// itself, and these are the two of its functions the platform layer calls.
 int CursorColumn(const Console& c) { return c.left + c.x - 1; }
 int CursorRow(const Console& c) { return c.top + c.y - 1; }
 

@@ -80,7 +80,7 @@ output=surface
 fullscreen=false
 autolock=false
 waitonerror=false
-priority=higher,normal
+priority=normal,normal
 [dosbox]
 machine=@MACHINE@
 memsize=16
@@ -114,7 +114,7 @@ serial4=disabled
 xms=false
 ems=false
 umb=false
-keyboardlayout=auto
+keyboardlayout=none
 [ipx]
 ipx=false
 CONF
