@@ -18,7 +18,10 @@ command -v dpkg-shlibdeps >/dev/null || need+=(dpkg-dev)  # the package's real D
 command -v groff >/dev/null || need+=(groff-base)         # the man pages are checked
 command -v mandoc >/dev/null || need+=(mandoc)             # ... by both formatters
 command -v lintian >/dev/null || need+=(lintian)           # the package's verdict
-command -v readelf >/dev/null || need+=(binutils)          # the binaries' hardening
+command -v readelf >/dev/null || need+=(binutils)          # the binaries' hardening; ld for DOS
+command -v clang++ >/dev/null || need+=(clang)             # the DOS program, the fuzzers
+command -v dosbox >/dev/null || need+=(dosbox)             # the DOS program, run
+command -v perl >/dev/null || need+=(perl)                 # ... and its screen read back
 if [ ${#need[@]} -gt 0 ]; then
   echo "installing: ${need[*]}"
   if [ "$(id -u)" -eq 0 ]; then SUDO=; else SUDO=sudo; fi
@@ -28,7 +31,10 @@ fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
-echo "== build and test"
+echo "== build the DOS program"
+bash scripts/build-dos.sh
+
+echo "== build and test (the DOS program in DOSBox too)"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDAYROLL_TESTS=ON -DDAYROLL_WERROR=ON >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
@@ -39,8 +45,9 @@ bash fuzz/run.sh
 echo "== build and test under ASan and UBSan"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DDAYROLL_TESTS=ON -DDAYROLL_WERROR=ON -DDAYROLL_SANITIZE=ON >/dev/null
 cmake --build build-asan -j "$jobs"
+# The DOS program is the same in both builds: its DOSBox runs are left out here.
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan --output-on-failure -j "$jobs"
+  ctest --test-dir build-asan --output-on-failure -j "$jobs" -E dosbox
 
 # What a run ends with: per build the tests that passed (from ctest's own
 # log of its last run), the fuzzing time and findings, and the logs.
