@@ -216,6 +216,8 @@ void EndProcess(int code) {
   // A hook that ends the process itself goes on with the hooks still left.
   if (!g_ending) g_exit_code = code;
   g_ending = true;
+  // The hooks still write; a break can no longer end the process again.
+  if (g_screen.console != nullptr) g_screen.console->ending = true;
   while (g_exit_hook_count > 0) g_exit_hooks[--g_exit_hook_count]();
   ReleaseFileLocks();
 #ifdef DAYROLL_DOS_STACK_PROBE
