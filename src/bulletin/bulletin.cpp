@@ -14,30 +14,32 @@ constexpr TextView kLogo[3] = {
     " \xCA\xCD\xBC\xCA \xCA \xCA \xCA\xC8\xCD\xC8\xCD\xBC\xCA\xCD\xBC\xCA\xCD\xBC  ",  //  ╩═╝╩ ╩ ╩ ╩╚═╚═╝╩═╝╩═╝
 };
 
-constexpr char kDoubleHorizontal = '\xCD';  // ═
 constexpr TextView kTopLeft = "\xC9", kTopRight = "\xBB", kVertical = "\xBA";
 constexpr TextView kBottomLeft = "\xC8", kBottomRight = "\xBC";
 constexpr TextView kTeeLeft = "\xCC", kTeeRight = "\xB9";
 
-Text80 Repeated(char byte, int n) {
-  Text80 run;
-  AppendRepeated(run, byte, n);
-  return run;
-}
-Text80 Rule(int n) { return Repeated(kDoubleHorizontal, n); }
-Text80 Spaces(int n) { return Repeated(' ', n); }
+// Runs of one character, as views into constant texts: no line needs more.
+constexpr char kRules[] =
+    "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
+    "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
+    "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
+    "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD";
+constexpr char kSpaces[] = "                                                                                ";
 
-TextView Piece(TextView piece) { return piece; }
-template <int C>
-TextView Piece(const BoundedText<C>& piece) {
-  return piece.View();
+TextView Run(const char* run, int n) { return TextView(run, 80).Part(0, n); }
+TextView Rule(int n) { return Run(kRules, n); }      // ═ n times
+TextView Spaces(int n) { return Run(kSpaces, n); }  // at most 80
+
+void AppendLine(BulletinText& out, const TextView* pieces, int count) {
+  for (int i = 0; i < count; ++i) AppendText(out, pieces[i]);
+  AppendText(out, "\r\n");
 }
 
 // One line of the bulletin: its pieces, then CR LF.
 template <class... Pieces>
 void Line(BulletinText& out, const Pieces&... pieces) {
-  (AppendText(out, Piece(pieces)), ...);
-  AppendText(out, "\r\n");
+  const TextView views[] = {TextView(), TextView(pieces)...};
+  AppendLine(out, views + 1, static_cast<int>(sizeof...(Pieces)));
 }
 
 void AppendFramedRule(BulletinText& out, TextView left, TextView right) {
@@ -66,7 +68,7 @@ BulletinText BulletinFooter(long long rows, TextView today, TextView board_name)
   }
   // The number right-aligned in a field of 3, wider when it needs more.
   BoundedText<20> number = DecimalText(rows);
-  Line(out, "@1E@", kTopLeft, Rule(27), " @6B@", Spaces(3 - number.length), number, " @6A@Calls For@6B@ ", today,
+  Line(out, "@1E@", kTopLeft, Rule(27), " @6B@", Spaces(3 - number.length), number.View(), " @6A@Calls For@6B@ ", today,
        "@1E@ ", Rule(25), kTopRight, "@00@");
   AppendFramedRule(out, kTeeLeft, kTeeRight);
   Line(out, "@1E@", kVertical, " ", kFooterCredit, Spaces(26 - kFooterCredit.length), Spaces(31),
@@ -74,7 +76,7 @@ BulletinText BulletinFooter(long long rows, TextView today, TextView board_name)
   AppendFramedRule(out, kBottomLeft, kBottomRight);
   Text255 compiled = MakeText<255>("@0F@Compiled for ");
   AppendText(compiled, board_name);
-  Line(out, CenterText(compiled.View(), 79));
+  Line(out, CenterText(compiled.View(), 79).View());
   Line(out);
   Line(out, "@PAUSE@");
   return out;
