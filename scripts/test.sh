@@ -66,6 +66,7 @@ fuzz_runs() {
 findings=$(find build-fuzz/findings -type f 2>/dev/null | wc -l)
 echo
 echo "== summary"
-echo "build (warnings as errors):  $(tests_passed build); log: build/Testing/Temporary/LastTest.log"
-echo "fuzz (${FUZZ_SECONDS:-20} s a target):      $(fuzz_runs)$findings findings; logs: build-fuzz/logs/"
-echo "build-asan (ASan + UBSan):   $(tests_passed build-asan); log: build-asan/Testing/Temporary/LastTest.log"
+printf '%-28s %s\n' \
+  "build (warnings as errors):" "$(tests_passed build); log: build/Testing/Temporary/LastTest.log" \
+  "fuzz (${FUZZ_SECONDS:-20} s a target):" "$(fuzz_runs)$findings findings; logs: build-fuzz/logs/" \
+  "build-asan (ASan + UBSan):" "$(tests_passed build-asan); log: build-asan/Testing/Temporary/LastTest.log"

@@ -68,12 +68,17 @@ esac
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
+hardened=$(cpack_setting CPACK_DAYROLL_HARDENED)
 for f in usr/bin/dayroll usr/bin/dayroll-view; do
   [ -x "$root/$f" ] || fail "$f is not installed"
-  # Debian's hardening and stripping, as lintian does not insist on all of it.
-  # (Each readelf's output is taken whole: grep -q leaving a pipe early
-  # would fail it under pipefail.)
+  # Stripped as Debian strips, and built with its hardening (lintian does not
+  # insist on all of it), unless this is a sanitizer build. Each readelf's
+  # output is taken whole: grep -q leaving a pipe early fails it (pipefail).
   elf=$root/$f
+  sections=$(readelf -S -W "$elf")
+  grep -qE '\] \.comment ' <<<"$sections" && fail "$f keeps its .comment section"
+  grep -qE '\] \.symtab ' <<<"$sections" && fail "$f is not stripped"
+  [ "$hardened" = ON ] || continue
   header=$(readelf -h "$elf")
   dynamic=$(readelf -d "$elf")
   segments=$(readelf -l -W "$elf")
@@ -83,9 +88,6 @@ for f in usr/bin/dayroll usr/bin/dayroll-view; do
   grep -q 'BIND_NOW' <<<"$dynamic" || fail "$f is not linked with -z now"
   grep -q 'GNU_RELRO' <<<"$segments" || fail "$f has no RELRO segment"
   grep -q '__stack_chk_fail' <<<"$symbols" || fail "$f is built without the stack protector"
-  sections=$(readelf -S -W "$elf")
-  grep -qE '\] \.comment ' <<<"$sections" && fail "$f keeps its .comment section"
-  grep -qE '\] \.symtab ' <<<"$sections" && fail "$f is not stripped"
 done
 
 # The licence: LICENSE word for word in the machine-readable copyright file.
