@@ -414,6 +414,9 @@ TEST(Faults, InterruptWhileAnOutputOpenWaits) {
   ASSERT_EQ(mkfifo((dir.path / "calls.dat").c_str(), 0600), 0);
   Child child;
   faults::StartDayrollIn(child, dir.path, {"B.BBS"});
+  // The header first: on a loaded machine an earlier open may sleep a moment too.
+  ASSERT_TRUE(faults::WaitUntil(child, [&] { return BulletinLines(dir.path / "B.BBS").size() == kHeaderLines; }))
+      << Describe(child);
   ASSERT_TRUE(faults::WaitBlockedIn(child, {SYS_openat})) << Describe(child);
   ASSERT_EQ(kill(child.pid, SIGINT), 0);
   ASSERT_TRUE(faults::WaitExit(child)) << "the run did not end after the break; " << Describe(child);
