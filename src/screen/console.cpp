@@ -11,28 +11,25 @@ int WindowHeight(const Console& c) { return c.bottom - c.top + 1; }
 
 bool PlainMessage(const Console& c) { return c.output == ConsoleOutput::kPlain && !c.decoration; }
 
-// Plain output: the message's bytes go straight on, except blanks, which
-// are held back until text follows them: blanks at either end are layout.
+// Plain output: the message's bytes go straight on, except blanks at its
+// start and those at the end of each write, which are held back until text
+// follows them: blanks at either end of a line are layout.
 void PlainText(Console& c, TextView bytes) {
   static constexpr char kBlanks[] = "                                ";
   if (bytes.length > 0) c.plain_open = true;
-  int i = 0;
-  while (i < bytes.length) {
-    if (bytes.bytes[i] == ' ') {
-      ++c.plain_blanks;
-      ++i;
-      continue;
-    }
-    int j = i;
-    while (j < bytes.length && bytes.bytes[j] != ' ') ++j;
-    if (c.plain_text) {
-      for (int left = c.plain_blanks; left > 0; left -= 32) WritePlainText(kBlanks, left < 32 ? left : 32);
-    }
-    c.plain_blanks = 0;
-    c.plain_text = true;
-    WritePlainText(bytes.bytes + i, j - i);
-    i = j;
+  int first = 0, last = bytes.length;
+  if (!c.plain_text) {
+    while (first < last && bytes.bytes[first] == ' ') ++first;
   }
+  while (last > first && bytes.bytes[last - 1] == ' ') --last;
+  if (first == last) {
+    if (c.plain_text) c.plain_blanks += bytes.length - first;
+    return;
+  }
+  for (int left = c.plain_blanks; left > 0; left -= 32) WritePlainText(kBlanks, left < 32 ? left : 32);
+  WritePlainText(bytes.bytes + first, last - first);
+  c.plain_text = true;
+  c.plain_blanks = bytes.length - last;
 }
 
 void FinishPlainLine(Console& c) {
