@@ -10,7 +10,8 @@
 # D:\SETMODE.COM to start in another video mode). $DOSBOX_MACHINE picks
 # the emulated PC (default svga_s3; hercules for a monochrome screen). FAKETIME
 # ("1993-03-02 10:15:00") sets the clock DOS starts from; it runs on from
-# there. Afterwards, in $DOSBOX_RESULTS (default: a new temporary folder,
+# there, N times fast with faketime's rate ("1993-03-02 10:15:00 x20"),
+# DOSBox's timer and so the BIOS ticks with it. Afterwards, in $DOSBOX_RESULTS (default: a new temporary folder,
 # named on stdout):
 #   exitcode    COMMAND's exit code (ERRORLEVEL), a number
 #   screen.bin  the text screen after COMMAND: 80 x 25 cells of glyph and
@@ -19,6 +20,9 @@
 #               and its columns; see scrdump.cpp
 #   screen.txt  the 25 rows of glyphs as text, a CR-less line each
 #   dosbox.log  what DOSBox itself said
+# With $DOSBOX_AS_USER (UID:GID, when run as root), DOSBox runs as that user
+# (setpriv), so the host refuses it what it refuses that user: a file of
+# mode 0444 cannot be written. BOARD_DIR must then be that user's to write.
 # The last line of stdout is the exit code. The run is killed after
 # $DOSBOX_TIMEOUT seconds (default 60): DOSBox never ends if the program
 # hangs. Exit status: 0 when the command ran to its end, else non-zero.
@@ -145,13 +149,19 @@ sed -i "s/@MACHINE@/${DOSBOX_MACHINE:-svga_s3}/" "$tools/dosbox.conf"
 run=(dosbox -conf "$tools/dosbox.conf" -noconsole
   -c "mount c \"$board\"" -c "mount d \"$tools\"" -c "call d:\\RUN.BAT" -c "exit")
 env_vars=(SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy)
+as_user=()
+if [ -n "${DOSBOX_AS_USER:-}" ]; then
+  chown -R "$DOSBOX_AS_USER" "$tools"
+  as_user=(setpriv --reuid="${DOSBOX_AS_USER%%:*}" --regid="${DOSBOX_AS_USER##*:}" --clear-groups)
+  env_vars+=(HOME="$tools")
+fi
 if [ -n "$faketime_at" ]; then
   case "$faketime_at" in @*) ;; *) faketime_at="@$faketime_at" ;; esac
   env_vars+=(LD_PRELOAD="$preload" FAKETIME="$faketime_at" FAKETIME_DONT_FAKE_MONOTONIC=1)
 fi
 
 status=0
-(cd "$tools" && timeout -k 5 "${DOSBOX_TIMEOUT:-60}" env "${env_vars[@]}" "${run[@]}") \
+(cd "$tools" && timeout -k 5 "${DOSBOX_TIMEOUT:-60}" "${as_user[@]}" env "${env_vars[@]}" "${run[@]}") \
   >"$results/dosbox.log" 2>&1 || status=$?
 if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
   echo "error: DOSBox did not finish within ${DOSBOX_TIMEOUT:-60} s (the program hung?)" >&2
