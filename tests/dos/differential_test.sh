@@ -141,6 +141,27 @@ for ((i = 1; i <= 1000; i++)); do
   printf '%02d:%02d CALLER %d [%d] - SOMEWHERE, ST at 2400 bps 03/02/93\r\n' $((i % 24)) $((i % 60)) "$i" "$i"
 done >"$boards/ROWS1000/ACTIVITY.LOG"
 
+# The edge of DOS's first read of the log (Linux reads far more at once):
+# a CR ends the read and its LF begins the next; today's date across the
+# edge; a caller line of today whose CR ends the read.
+edge=$(sed -n 's/.*kDosLogReadBufferSize = \([0-9]*\);.*/\1/p' "$root/src/platform/dos/dos_calls.h")
+caller='09:55 TOM BRADY [7] - OAK PARK, IL at 9600 bps '
+for kind in CRLF DATE CR; do
+  table_board "EDGE$kind" 0 BULL.BBS
+  config "EDGE$kind" ACTIVITY.LOG
+  text=
+  for ((i = 0; ${#text} < edge - 200; i++)); do
+    printf -v line '%02d:%02d Read message area %d\r\n' $((i % 24)) $((i % 60)) $((i % 9))
+    text+=$line
+  done
+  case $kind in
+    CRLF) fill=$((edge - ${#text} - 7)); tail="10:00 $(printf '%*s' "$fill" '' | tr ' ' x)"$'\r\n' ;;
+    DATE) fill=$((edge - ${#text} - ${#caller} - 12)); tail="09:00 $(printf '%*s' "$fill" '' | tr ' ' y)"$'\r\n'"${caller}03/02/93"$'\r\n' ;;
+    CR) fill=$((edge - ${#text} - ${#caller} - 17)); tail="09:00 $(printf '%*s' "$fill" '' | tr ' ' z)"$'\r\n'"${caller}03/02/93"$'\r\n' ;;
+  esac
+  printf '%s%s%s03/02/93\r\n' "$text" "$tail" "$caller" >"$boards/EDGE$kind/ACTIVITY.LOG"
+done
+
 # No dayroll.cfg.
 table_board NOCFG 1 BULL.BBS
 
@@ -170,6 +191,7 @@ chmod 444 "$boards/RDONLY/BULL.BBS"
 table=$(cd "$boards" && ls -d */ | tr -d /)
 perl "$here/differential_logs.pl" "$seed" "$random_boards" "$boards"
 for dir in "$boards"/R[0-9][0-9][0-9]; do
+  [ -d "$dir" ] || continue
   printf 'BULL.BBS' >"$dir.args"
   echo 0 >"$dir.expect"
 done

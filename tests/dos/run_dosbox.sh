@@ -11,8 +11,8 @@
 # the emulated PC (default svga_s3; hercules for a monochrome screen). FAKETIME
 # ("1993-03-02 10:15:00") sets the clock DOS starts from; it runs on from
 # there, N times fast with faketime's rate ("1993-03-02 10:15:00 x20"),
-# DOSBox's timer and so the BIOS ticks with it. Afterwards, in $DOSBOX_RESULTS (default: a new temporary folder,
-# named on stdout):
+# DOSBox's timer and so the BIOS ticks with it. Afterwards, in
+# $DOSBOX_RESULTS (default: a new temporary folder, named on stdout):
 #   exitcode    COMMAND's exit code (ERRORLEVEL), a number
 #   screen.bin  the text screen after COMMAND: 80 x 25 cells of glyph and
 #               attribute, then the cursor's column and row (0-based), its
