@@ -107,7 +107,11 @@ void StartRun(RunState& run, Console& console, const std::string& bulletin, std:
   AttachReader(run.log, fd, g_log_buffer, static_cast<long>(capacity));
 }
 
-void EndRun(RunState& run) { close(run.log.handle); }
+// The log closed, and the bulletin's lock dropped for the next run.
+void EndRun(RunState& run) {
+  close(run.log.handle);
+  if (run.bulletin_lock >= 0) close(run.bulletin_lock);
+}
 
 void PrintEscaped(const char* label, std::string_view bytes) {
   std::fprintf(stderr, "%s (%zu bytes): \"", label, bytes.size());
