@@ -1,0 +1,160 @@
+#!/usr/bin/env bash
+# The DOS benchmark in one command: DAYROLL.COM on a 10 MB activity log
+# against READONLY.COM, which only reads the same file through with the
+# same buffer, side by side in one DOSBox run, timed inside DOS by the BIOS
+# tick count (TICKS.COM before and after each command). Each program is
+# also timed on an empty log, and that is taken off (dayroll's 1.5 s title,
+# loading a program). Prints the medians of the rounds, the ratio
+# dayroll / read-only and DAYROLL.COM's size against its 64 KB segment;
+# and what one pass of a byte search over the log costs, as the platform's
+# byte loop and as REPNE SCASB (READONLY's F and S), for what limits the scan.
+#
+# Usage: bench/dos/run.sh
+# Environment: ROUNDS (default 5), LOG_SIZE (default 10M), BENCH_DOS_BUILD
+# (where the programs are built, default build-bench-dos/), BENCH_TMP (where
+# the board goes, default $TMPDIR or /tmp; removed at the end).
+# Needs clang, GNU ld, a host C++ compiler, dosbox and faketime.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+out=${BENCH_DOS_BUILD:-$root/build-bench-dos}
+rounds=${ROUNDS:-5}
+log_size=${LOG_SIZE:-10M}
+today=03/02/93
+at='1993-03-02 10:15:00'  # real speed from there: the ticks are the host's time
+
+for tool in clang++ ld objcopy nm c++ dosbox faketime; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "error: $tool is not installed (apt-get install -y clang binutils g++ dosbox faketime)" >&2
+    exit 1
+  fi
+done
+
+echo "== build in $out"
+mkdir -p "$out"
+export DAYROLL_DOS_BUILD=$out
+"$root/scripts/build-dos.sh" >"$out/build.log" 2>&1 && "$root/scripts/build-dos.sh" --tools >>"$out/build.log" 2>&1 ||
+  { cat "$out/build.log"; exit 1; }
+
+# READONLY.COM and TICKS.COM as build-dos.sh builds its tools: its compiler
+# flags and platform sources (read out of it, so they cannot drift apart),
+# linked with dos.ld.
+eval "$(sed -n '/^cxxflags=(/,/^)/p; /^asflags=(/p; /^platform=(/,/^)/p' "$root/scripts/build-dos.sh")"
+if [ "${#cxxflags[@]}" -eq 0 ] || [ "${#platform[@]}" -eq 0 ]; then
+  echo "error: no compiler flags or platform sources found in scripts/build-dos.sh" >&2
+  exit 1
+fi
+cxxflags+=(-Werror)
+objdir=$out/obj-bench
+mkdir -p "$objdir"
+runtime=()
+for src in "${platform[@]}"; do
+  obj=$objdir/$(echo "${src%.*}" | tr / _).o
+  case "$src" in
+    *.S) clang "${asflags[@]}" -c "$root/$src" -o "$obj" ;;
+    *) clang++ "${cxxflags[@]}" -I "$root/src" -c "$root/$src" -o "$obj" ;;
+  esac
+  runtime+=("$obj")
+done
+for name in readonly ticks; do
+  upper=$(echo "$name" | tr a-z A-Z)
+  clang++ "${cxxflags[@]}" -I "$root/src" -c "$root/bench/dos/$name.cpp" -o "$objdir/$name.o"
+  ld -m elf_i386 -T "$root/src/platform/dos/dos.ld" --gc-sections --no-undefined \
+    --oformat elf32-i386 --no-warn-rwx-segments -o "$out/$upper.elf" "${runtime[@]}" "$objdir/$name.o"
+  objcopy -O binary "$out/$upper.elf" "$out/$upper.COM"
+done
+c++ -std=c++20 -O2 -o "$out/genlog" "$root/bench/genlog.cpp"
+
+tmp=$(mktemp -d "${BENCH_TMP:-${TMPDIR:-/tmp}}/dayroll-dos-bench.XXXXXX")
+trap 'rm -rf "$tmp"' EXIT
+c=$tmp/c
+mkdir -p "$c/BIG" "$c/EMPTY"
+cp "$out/DAYROLL.COM" "$out/READONLY.COM" "$out/TICKS.COM" "$c/"
+for board in BIG EMPTY; do printf 'ACT.LOG\r\nBENCH BOARD\r\n' >"$c/$board/dayroll.cfg"; done
+echo "== log of $log_size, today $today"
+"$out/genlog" --size "$log_size" --today "$today" --today-calls 100 --seed 1 "$c/BIG/ACT.LOG" 2>&1 | sed 's/^/   /'
+: >"$c/EMPTY/ACT.LOG"
+
+# The rounds: each command between two TICKS readings, the interval named
+# by the second. A failing command stops the run and says which.
+: >"$c/TIMES.TXT"
+{
+  printf 'C:\\TICKS.COM C:\\TIMES.TXT start\r\n'
+  for ((r = 0; r <= rounds; r++)); do
+    warm=; [ "$r" -eq 0 ] && warm=warmup_  # round 0 not counted: DOSBox settles its cycles, the host caches the log
+    for board in BIG EMPTY; do
+      printf 'CD \\%s\r\n' "$board"
+      printf 'C:\\DAYROLL.COM BULL.BBS\r\nIF ERRORLEVEL 1 C:\\FAILED.BAT dayroll %s\r\n' "$board"
+      printf 'C:\\TICKS.COM C:\\TIMES.TXT %sdayroll_%s\r\n' "$warm" "$board"
+      printf 'C:\\READONLY.COM ACT.LOG\r\nIF ERRORLEVEL 1 C:\\FAILED.BAT readonly %s\r\n' "$board"
+      printf 'C:\\TICKS.COM C:\\TIMES.TXT %sreadonly_%s\r\n' "$warm" "$board"
+      [ "$board" = BIG ] || continue
+      for pass in F S; do
+        printf 'C:\\READONLY.COM ACT.LOG %s\r\nIF ERRORLEVEL 1 C:\\FAILED.BAT readonly_%s %s\r\n' "$pass" "$pass" "$board"
+        printf 'C:\\TICKS.COM C:\\TIMES.TXT %sreadonly%s_%s\r\n' "$warm" "$pass" "$board"
+      done
+    done
+  done
+  printf 'CD \\\r\n'
+} >"$c/ALL.BAT"
+printf 'ECHO %%1 failed on %%2 >C:\\FAILED.TXT\r\n' >"$c/FAILED.BAT"
+
+echo "== $rounds rounds and one to warm up in DOSBox (cycles=max), timed by the BIOS ticks"
+DOSBOX_TIMEOUT=${DOSBOX_TIMEOUT:-900} DOSBOX_RESULTS=$tmp/results \
+  "$root/tests/dos/run_dosbox.sh" "$c" 'CALL ALL.BAT' "$at" >"$tmp/harness.log" 2>&1 ||
+  { cat "$tmp/harness.log"; exit 1; }
+if [ -f "$c/FAILED.TXT" ]; then
+  echo "error: $(cat "$c/FAILED.TXT")" >&2
+  exit 1
+fi
+if [ "$(grep -c . "$c/TIMES.TXT")" -ne $((1 + 6 * (rounds + 1))) ]; then
+  echo "error: the rounds did not all run; TIMES.TXT:" >&2
+  cat "$c/TIMES.TXT" >&2
+  exit 1
+fi
+rows=$(grep -ac '^@0C@' "$c/BIG/BULL.BBS" || true)
+
+# Ticks to seconds: the BIOS counts 1193180 / 65536 = 18.2065 a second.
+report() {
+  tr -d '\r' <"$c/TIMES.TXT" | awk -v rounds="$rounds" '
+    function median(name,   n, i, j, t, v) {
+      n = 0
+      for (i = 1; i <= rounds; i++) v[++n] = d[name, i]
+      for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (v[j] < v[i]) { t = v[i]; v[i] = v[j]; v[j] = t }
+      return (n % 2) ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+    }
+    function s(ticks) { return ticks * 65536 / 1193180 }
+    { if (NR > 1) { seen[$1]++; d[$1, seen[$1]] = $2 - last } last = $2 }
+    END {
+      split("dayroll_BIG readonly_BIG readonlyF_BIG readonlyS_BIG dayroll_EMPTY readonly_EMPTY", names, " ")
+      for (k = 1; k <= 6; k++) {
+        line = ""
+        for (i = 1; i <= rounds; i++) line = line " " d[names[k], i]
+        m[names[k]] = median(names[k])
+        printf "   %-16s median %6.1f ticks = %7.3f s   (ticks per round:%s)\n", names[k], m[names[k]], s(m[names[k]]), line
+      }
+      scan = m["dayroll_BIG"] - m["dayroll_EMPTY"]
+      read = m["readonly_BIG"] - m["readonly_EMPTY"]
+      printf "\n   dayroll scan  (big - empty log): %7.3f s\n", s(scan)
+      printf "   read-only     (big - empty log): %7.3f s\n", s(read)
+      if (read > 0) printf "   ratio dayroll / read-only:       %7.2f   (target <= 2: %s)\n", scan / read, (scan / read <= 2) ? "met" : "MISSED"
+      printf "   dayroll on the empty log:        %7.3f s   (the 1.5 s title and the rest of a run)\n", s(m["dayroll_EMPTY"])
+      printf "\n   one pass over the log, FindByte (byte loop):   %7.3f s (readonlyF - readonly)\n", s(m["readonlyF_BIG"] - m["readonly_BIG"])
+      printf "   one pass over the log, REPNE SCASB:           %7.3f s (readonlyS - readonly)\n", s(m["readonlyS_BIG"] - m["readonly_BIG"])
+    }'
+}
+size=$(stat -c %s "$out/DAYROLL.COM")
+end=$((16#$(nm "$out/DAYROLL.elf" | awk '$3 == "__bss_end" { print $1 }')))
+stack=$(($(sed -n 's/^STACK_SIZE = \(0x[0-9A-Fa-f]*\);.*/\1/p' "$root/src/platform/dos/dos.ld")))
+{
+  echo
+  echo "DOS benchmark, $(date '+%Y-%m-%d %H:%M'); DOSBox $(dosbox --version 2>/dev/null | sed -n 's/^DOSBox version \([^,]*\),.*/\1/p'), cycles=max"
+  echo "machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//'), $(uname -sr)"
+  echo "log: $(stat -c %s "$c/BIG/ACT.LOG") bytes, $rows rows of today in the bulletin; read buffer $(sed -n 's/.*kDosLogReadBufferSize = \([0-9]*\);.*/\1/p' "$root/src/platform/dos/dos_calls.h") bytes; $rounds rounds"
+  echo
+  report
+  echo
+  echo "   DAYROLL.COM: $size bytes (a .COM holds at most 65280); code, data and .bss end at $end,"
+  echo "   the stack of $stack below 65520 leaves $((0xFFF0 - stack - end)) bytes of the segment free"
+} | tee "$out/bench-dos-results.txt"
+echo
+echo "(also in $out/bench-dos-results.txt)"
