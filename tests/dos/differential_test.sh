@@ -7,8 +7,9 @@
 # batch file goes through the board folders and records each ERRORLEVEL in
 # its folder), and the clock runs $DAYROLL_DIFF_RATE times fast on both
 # sides (faketime's rate), which shortens the title's 1.5 s wait and
-# nothing else: the date stays, and the bulletin holds no time.
-# Exit 77 (skipped) when a tool is missing.
+# nothing else: the date stays, and the bulletin holds no time. Run as
+# root, both builds run as user 65534 (setpriv), for whom a file of mode
+# 0444 is truly read-only. Exit 77 (skipped) when a tool is missing.
 #
 #   differential_test.sh LINUX_DAYROLL [WORK_DIR]
 #
@@ -48,8 +49,8 @@ fi
 
 if [ $# -ge 2 ]; then
   work=$2
-  rm -rf "$work"
   mkdir -p "$work"
+  rm -rf "$work/build" "$work/boards" "$work/linux" "$work"/dos[0-9]*
 else
   work=$(mktemp -d)
 fi
@@ -70,6 +71,10 @@ fi
 # That user must reach the boards and the Linux binary (a copy in WORK_DIR).
 cp "$linux" "$work/dayroll-linux"
 linux=$work/dayroll-linux
+if [ ${#as_user[@]} -gt 0 ] && ! "${as_user[@]}" true 2>/dev/null; then
+  echo "skipped: cannot switch to user 65534 with setpriv (no CAP_SETUID?); the read-only board needs a user that 0444 applies to"
+  exit 77
+fi
 if [ ${#as_user[@]} -gt 0 ] && ! "${as_user[@]}" test -x "$linux"; then
   echo "error: user 65534 cannot reach $work (a parent folder closed to others?); give another WORK_DIR" >&2
   exit 1
