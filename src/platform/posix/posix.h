@@ -15,9 +15,6 @@ int OpenForReading(const char* path);
 // Where plain output goes (standard output unless a test says otherwise).
 void SetPlainOutput(int fd);
 
-// A user break has arrived and is not taken yet.
-bool BreakPending();
-
 // What a wait does with a user break: hand it back to the caller (false),
 // or take it on the process's console as any console write would, which
 // ends the run (the caller sees false only while the run is ending anyway).

@@ -94,8 +94,6 @@ bool TakeBreak() {
   return TakeTtyBreak();
 }
 
-bool BreakPending() { return TtyBreakPending(); }
-
 bool ResumeAfterSignal(OnBreak on_break) {
   if (ServiceSignals(false)) ShowConsoleNow();  // drawn now, not after the wait
   if (!TtyBreakPending()) return true;
