@@ -29,24 +29,139 @@ void HandleLogLine(RunState& run, TextView line) {
 // first Ctrl-Z ends the text.
 namespace {
 
-enum class Fill { kMore, kEnd };
+enum class Step { kGoOn, kStop };
 
-// Reads more of the log. Everything on the console is shown first, since
-// the read may wait (a FIFO); a break while it waits is taken here, and
-// anything else that cuts the wait short (a resize) gets the screen drawn.
-Fill MoreLog(RunState& run) {
+// Where the scan stands in the log's line framing between two steps.
+struct Framing {
+  bool skipping = false;    // inside a line whose first 132 characters are done with
+  bool lf_pending = false;  // a CR just ended a line; an LF right after it is skipped
+  // Where the first Ctrl-Z of the buffer is, found once per fill: it ends
+  // the text, and the scan never passes it.
+  bool ctrl_z_known = false;
+  long ctrl_z_at = 0;  // offset into the buffer; log.end when there is none
+};
+
+// The unread bytes of the buffer, and where the text stops among them.
+struct Window {
+  const char* base;
+  const char* pos;
+  const char* end;
+  const char* ctrl_z;  // the first Ctrl-Z, or null
+  const char* limit;   // the Ctrl-Z, else the end
+};
+
+// Reads more of the log. The screen follows the scan once per buffer, and
+// a stop or a resize during a long scan is dealt with here; a read that
+// waits (a FIFO) shows the console and takes a break itself.
+Step Refill(RunState& run, Framing& f) {
   TextReader& log = run.log;
+  f.ctrl_z_known = false;
   FlushConsole(*run.console);
   for (;;) {
-    if (FillReader(log) > 0) return Fill::kMore;
+    if (FillReader(log) > 0) return Step::kGoOn;
     if (log.interrupted) {
       PollBreak(*run.console);
-      FlushConsole(*run.console);
       continue;
     }
     if (log.error != 0) FatalFileError(run, "read", run.config.ActivityLogPath.View(), log.error);
-    return Fill::kEnd;
+    return Step::kStop;
   }
+}
+
+Window Look(const TextReader& log, Framing& f) {
+  Window w;
+  w.base = log.buffer;
+  w.pos = w.base + log.pos;
+  w.end = w.base + log.end;
+  if (!f.ctrl_z_known) {
+    const char* z = FindByte(w.pos, w.end, kCtrlZ);
+    f.ctrl_z_at = z ? z - w.base : log.end;
+    f.ctrl_z_known = true;
+  }
+  w.ctrl_z = f.ctrl_z_at < log.end ? w.base + f.ctrl_z_at : nullptr;
+  w.limit = w.ctrl_z ? w.ctrl_z : w.end;
+  return w;
+}
+
+// Line framing: the LF that may follow a line's CR.
+Step PassLineFeed(TextReader& log, Framing& f, const Window& w) {
+  f.lf_pending = false;
+  if (*w.pos == '\n') ++log.pos;
+  return Step::kGoOn;
+}
+
+// Line framing: the rest of a line past its 132 characters, up to its CR.
+Step PassRestOfLine(TextReader& log, Framing& f, const Window& w) {
+  const char* cr = FindByte(w.pos, w.limit, '\r');
+  if (cr == nullptr) {
+    if (w.ctrl_z) return Step::kStop;
+    log.pos = log.end;
+    return Step::kGoOn;
+  }
+  f.skipping = false;
+  f.lf_pending = true;
+  log.pos = cr + 1 - w.base;
+  return Step::kGoOn;
+}
+
+// Line framing: a line of today, from its start to its CR, the Ctrl-Z, 132
+// characters or the end of the file, handed on.
+Step HandOnLine(RunState& run, Framing& f, const Window& w, const char* line) {
+  TextReader& log = run.log;
+  const char* cut = w.end - line > kLogLineLength ? line + kLogLineLength : w.end;
+  bool ctrl_z_inside = w.ctrl_z && w.ctrl_z < cut;
+  const char* stop = FindByte(line, ctrl_z_inside ? w.ctrl_z : cut, '\r');
+  if (stop == nullptr && !ctrl_z_inside && cut == w.end && !log.eof) {
+    Refill(run, f);  // the line is not complete yet; it is found again after the read
+    return Step::kGoOn;
+  }
+  bool ends_text = stop == nullptr && ctrl_z_inside;
+  if (stop == nullptr) stop = ctrl_z_inside ? w.ctrl_z : cut;
+  Text132 text = MakeText<132>(TextView(line, static_cast<int>(stop - line)));
+  log.pos = stop - w.base;
+  if (stop < w.end && *stop == '\r') {
+    ++log.pos;
+    f.lf_pending = true;
+  } else if (!ends_text) {
+    f.skipping = true;  // cut at 132 characters: the rest of the line is skipped
+  }
+  HandleLogLine(run, text.View());
+  return ends_text ? Step::kStop : Step::kGoOn;
+}
+
+// The date search, from the start of a line: the next line that holds
+// today's date within what is read of it, or the end of what can hold one.
+Step SeekToday(RunState& run, Framing& f, const Window& w) {
+  TextReader& log = run.log;
+  const BoundedText<8> today = TodayText(run.clock);
+  const char* hit = FindDate(w.pos, w.limit, today.bytes, today.length);
+  const char* line = w.pos;
+  if (const char* last_cr = FindLastByte(w.pos, hit ? hit : w.limit, '\r')) {
+    line = last_cr + 1;
+    if (line == w.end) {  // whether an LF follows is not known yet
+      log.pos = log.end;
+      f.lf_pending = true;
+      return Step::kGoOn;
+    }
+    if (*line == '\n') ++line;
+  }
+  log.pos = line - w.base;
+
+  if (hit == nullptr) {
+    if (w.ctrl_z) return Step::kStop;  // the text ends without another line of today
+    if (w.end - line >= kLogLineLength) {
+      log.pos += kLogLineLength;
+      f.skipping = true;
+      return Step::kGoOn;
+    }
+    return Refill(run, f);  // at the end, the last line, without a line end, is not of today
+  }
+  if (hit + today.length - line > kLogLineLength) {  // beyond what is read of the line
+    log.pos += kLogLineLength;
+    f.skipping = true;
+    return Step::kGoOn;
+  }
+  return HandOnLine(run, f, w, line);
 }
 
 }  // namespace
@@ -54,98 +169,13 @@ Fill MoreLog(RunState& run) {
 void LogScan(RunState& run) {
   TextReader& log = run.log;
   run.scan_marker.length = 0;
-  bool skipping = false;    // inside a line whose first 132 characters are done with
-  bool lf_pending = false;  // a CR just ended a line; an LF right after it is skipped
-  // Where the first Ctrl-Z of the buffer is, found once per fill: it ends
-  // the text, and the scan never passes it.
-  bool ctrl_z_known = false;
-  long ctrl_z_at = 0;  // offset into the buffer; log.end when there is none
-  auto more = [&] {
-    ctrl_z_known = false;
-    return MoreLog(run);
-  };
-
+  Framing f;
   for (;;) {
-    if (log.pos == log.end && more() == Fill::kEnd) return;
-    const char* base = log.buffer;
-    const char* pos = base + log.pos;
-    const char* end = base + log.end;
-    if (!ctrl_z_known) {
-      const char* z = FindByte(pos, end, kCtrlZ);
-      ctrl_z_at = z ? z - base : log.end;
-      ctrl_z_known = true;
-    }
-    const char* ctrl_z = ctrl_z_at < log.end ? base + ctrl_z_at : nullptr;
-    const char* limit = ctrl_z ? ctrl_z : end;
-
-    if (lf_pending) {
-      lf_pending = false;
-      if (*pos == '\n') ++log.pos;
-      continue;
-    }
-    if (skipping) {
-      const char* cr = FindByte(pos, limit, '\r');
-      if (cr == nullptr) {
-        if (ctrl_z) return;
-        log.pos = log.end;
-        continue;
-      }
-      skipping = false;
-      lf_pending = true;
-      log.pos = cr + 1 - base;
-      continue;
-    }
-
-    // `pos` is at the start of a line.
-    const BoundedText<8> today = TodayText(run.clock);
-    const char* hit = FindDate(pos, limit, today.bytes, today.length);
-    const char* line = pos;
-    if (const char* last_cr = FindLastByte(pos, hit ? hit : limit, '\r')) {
-      line = last_cr + 1;
-      if (line == end) {  // whether an LF follows is not known yet
-        log.pos = log.end;
-        lf_pending = true;
-        continue;
-      }
-      if (*line == '\n') ++line;
-    }
-    log.pos = line - base;
-
-    if (hit == nullptr) {
-      if (ctrl_z) return;  // the text ends without another line of today
-      if (end - line >= kLogLineLength) {
-        log.pos += kLogLineLength;
-        skipping = true;
-      } else if (more() == Fill::kEnd) {
-        return;  // the last line, without a line end, is not of today
-      }
-      continue;
-    }
-    if (hit + today.length - line > kLogLineLength) {  // beyond what is read of the line
-      log.pos += kLogLineLength;
-      skipping = true;
-      continue;
-    }
-
-    // The line runs to its CR, the Ctrl-Z, 132 characters or the end of the file.
-    const char* cut = end - line > kLogLineLength ? line + kLogLineLength : end;
-    bool ctrl_z_inside = ctrl_z && ctrl_z < cut;
-    const char* stop = FindByte(line, ctrl_z_inside ? ctrl_z : cut, '\r');
-    if (stop == nullptr && !ctrl_z_inside && cut == end && !log.eof) {
-      more();  // the line is not complete yet; it is found again after the read
-      continue;
-    }
-    bool ends_text = stop == nullptr && ctrl_z_inside;
-    if (stop == nullptr) stop = ctrl_z_inside ? ctrl_z : cut;
-    Text132 text = MakeText<132>(TextView(line, static_cast<int>(stop - line)));
-    log.pos = stop - base;
-    if (stop < end && *stop == '\r') {
-      ++log.pos;
-      lf_pending = true;
-    } else if (!ends_text) {
-      skipping = true;  // cut at 132 characters: the rest of the line is skipped
-    }
-    HandleLogLine(run, text.View());
-    if (ends_text) return;
+    if (log.pos == log.end && Refill(run, f) == Step::kStop) return;
+    Window w = Look(log, f);
+    Step step = f.lf_pending ? PassLineFeed(log, f, w)
+                : f.skipping ? PassRestOfLine(log, f, w)
+                             : SeekToday(run, f, w);
+    if (step == Step::kStop) return;
   }
 }

@@ -1,6 +1,5 @@
 #include "view/view_console.h"
 
-#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -68,22 +67,13 @@ void PauseForKey(Console& c, int key_fd) {
   Save(c, saved);
   c.attribute = kPromptAttribute;
   WriteText(c, kPausePrompt);
-  FlushConsole(c);
 
   termios modes{};
   bool key_mode = EnterKeyMode(key_fd, modes);
   char key = 0;
   ssize_t n = -1;
-  while (!BreakPending()) {
-    // The break's wake-up is watched too: a Ctrl-C that came just before
-    // the wait must not wait for a key.
-    pollfd fds[2] = {{key_fd, POLLIN, 0}, {BreakWakeFd(), POLLIN, 0}};
-    int ready = poll(fds, fds[1].fd >= 0 ? 2 : 1, -1);
-    if (ready < 0 && errno != EINTR) break;
-    if (ready <= 0 || (fds[1].revents & POLLIN)) {
-      FlushConsole(c);  // a resized terminal is drawn again
-      continue;
-    }
+  // The wait shows the prompt; a break ends it with the screen put back first.
+  while (WaitForInput(key_fd, OnBreak::kReturn)) {
     n = read(key_fd, &key, 1);
     if (n >= 0 || errno != EINTR) break;
   }

@@ -92,6 +92,12 @@ void StartDayrollIn(Child& child, const std::filesystem::path& dir, const std::v
     int in = open("/dev/null", O_RDONLY);
     if (in >= 0) dup2(in, 0);
     dup2(options.separate_stdout ? std_out[1] : out[1], 1);
+    if (!options.stdout_path.empty()) {
+      int file = open(options.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (file < 0) _exit(126);
+      dup2(file, 1);
+      close(file);
+    }
     dup2(out[1], 2);
     // The process starts the way a shell would start it, whatever this
     // test process ignores or blocks.

@@ -25,6 +25,8 @@ struct StartOptions {
   // Standard output on a pipe of its own (Child::stdout_fd); standard error
   // still goes to Child::output.
   bool separate_stdout = false;
+  // Standard output to this file (created or emptied) instead of a pipe.
+  std::filesystem::path stdout_path;
   // RLIMIT_FSIZE for the process, with SIGXFSZ ignored so a write past it
   // fails with EFBIG: a disk that fills up mid-run.
   rlim_t file_size_limit = RLIM_INFINITY;

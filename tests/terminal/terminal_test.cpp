@@ -398,6 +398,41 @@ TEST(Terminal, InterruptedScanLeavesTheStatusScreen) {
   }
 }
 
+// Any signal whose default ends the process, and an abort, gives the
+// terminal back first (modes, cursor, autowrap, colours) and still ends the
+// run as that signal would.
+TEST(Terminal, EveryEndingSignalGivesTheTerminalBack) {
+  struct Case {
+    const char* name;
+    int signal;
+  } cases[] = {{"SIGUSR1", SIGUSR1}, {"SIGALRM", SIGALRM}, {"SIGXCPU", SIGXCPU},
+               {"SIGVTALRM", SIGVTALRM}, {"SIGABRT", SIGABRT}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TerminalRun r;
+    ASSERT_NO_FATAL_FAILURE(Launch(r, 80, 25));
+    ASSERT_NO_FATAL_FAILURE(OpenLog(r));
+    WriteLog(r, CallerLine(kJane));
+    ExpectScreen(r, [](const Screen& seen) { return StatusScreen(seen, kJane, ""); }, "the echo");
+    ASSERT_EQ(term::Display(r.pane, "#{wrap_flag}"), "0") << "autowrap on while drawing";
+    pid_t shell = static_cast<pid_t>(std::stol(term::Display(r.pane, "#{pane_pid}")));
+    pid_t dayroll = term::ChildOf(shell);
+    ASSERT_GT(dayroll, 0);
+    kill(dayroll, c.signal);
+    EXPECT_EQ(WaitForExit(r), 128 + c.signal);
+    ExpectScreen(
+        r,
+        [&](const Screen& seen) {
+          Expected e = StatusScreen(seen, kJane, "");
+          Put(e, 1, 25, "END", term::kDefaultColour, term::kDefaultColour);
+          return e;
+        },
+        "the status screen after the signal");
+    ExpectTerminalGivenBack(r);
+    EXPECT_EQ(term::Display(r.pane, "#{wrap_flag}"), "1") << "autowrap left off";
+  }
+}
+
 // Ctrl-Z during the scan in an interactive shell: dayroll stops with the
 // cursor shown and the terminal's modes put back; `fg` (straight away, or
 // after `bg` and the shell writing on the screen) takes the terminal again,

@@ -2,7 +2,6 @@
 // calls and the C library's vectorised searches.
 #include <fcntl.h>
 #include <sys/file.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -15,33 +14,8 @@
 #include "platform/posix/posix.h"
 #include "text/clock.h"
 
-namespace {
-
-// Waits until `fd` has something to read or a break arrives. Checking for
-// a break and then calling read(2) would leave a gap in which a Ctrl-C is
-// noticed only when the writer sends more. False: cut short, by a break or
-// another signal.
-bool WaitForInput(int fd) {
-  for (;;) {
-    pollfd fds[2] = {{fd, POLLIN, 0}, {BreakWakeFd(), POLLIN, 0}};
-    int ready = poll(fds, fds[1].fd >= 0 ? 2 : 1, -1);
-    if (ready < 0) return errno != EINTR;  // another failure: the read reports it
-    if (fds[1].fd >= 0 && (fds[1].revents & POLLIN)) {
-      if (BreakPending()) return false;
-      // A wake-up left over from a break already taken.
-      char drain[64];
-      while (read(fds[1].fd, drain, sizeof drain) > 0) {
-      }
-      continue;
-    }
-    return true;
-  }
-}
-
-}  // namespace
-
 int OpenForReading(const char* path) {
-  int fd = open(path, O_RDONLY | O_CLOEXEC);
+  int fd = OpenWaiting(path, O_RDONLY | O_CLOEXEC, OnBreak::kEndRun);
   if (fd < 0) return -1;
   struct stat st{};
   if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
@@ -59,13 +33,13 @@ int OpenFile(const char* path, FileMode mode, int& error) {
       fd = OpenForReading(path);
       break;
     case FileMode::kCreate:
-      fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+      fd = OpenWaiting(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, OnBreak::kEndRun);
       break;
     case FileMode::kAppend:
-      fd = open(path, O_WRONLY | O_APPEND | O_CLOEXEC);
+      fd = OpenWaiting(path, O_WRONLY | O_APPEND | O_CLOEXEC, OnBreak::kEndRun);
       break;
     case FileMode::kWrite:
-      fd = open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+      fd = OpenWaiting(path, O_WRONLY | O_CREAT | O_CLOEXEC, OnBreak::kEndRun);
       break;
   }
   if (fd < 0) error = errno == EINTR ? kErrorInterrupted : errno;
@@ -74,7 +48,7 @@ int OpenFile(const char* path, FileMode mode, int& error) {
 
 long ReadFile(int handle, char* into, long capacity, int& error) {
   struct stat st{};
-  if (fstat(handle, &st) == 0 && !S_ISREG(st.st_mode) && !WaitForInput(handle)) {
+  if (fstat(handle, &st) == 0 && !S_ISREG(st.st_mode) && !WaitForInput(handle, OnBreak::kEndRun)) {
     error = kErrorInterrupted;
     return -1;
   }

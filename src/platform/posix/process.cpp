@@ -1,0 +1,178 @@
+// The platform layer's process, console and break on POSIX, put together
+// from the renderer and plain writer (terminal.h) and the tty module; and
+// the one wait for input or a break that every read or open that may block
+// goes through.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/posix/posix.h"
+#include "platform/posix/terminal.h"
+#include "platform/posix/tty.h"
+#include "screen/console.h"
+
+namespace {
+
+Console* g_console = nullptr;
+FrontBuffer g_front;
+bool g_screen_broken = false;  // a write failed: the console is no longer shown
+PlainWriter g_plain;
+int g_ending_code = 0;
+void (*g_exit_hooks[4])() = {};
+int g_exit_hook_count = 0;
+
+void AskSize(int& columns, int& rows) {
+  winsize ws{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+    columns = ws.ws_col;
+    rows = ws.ws_row;
+  } else {
+    columns = kScreenColumns;
+    rows = kScreenRows;
+  }
+}
+
+// What the signals asked for, done. True when the terminal changed under
+// the screen: it is drawn anew, whole, at the next showing.
+bool ServiceSignals(bool drawing) {
+  if (!ServiceTty(drawing).redraw) return false;
+  int columns = 0, rows = 0;
+  AskSize(columns, rows);
+  ForgetFrame(g_front, columns, rows);
+  return true;
+}
+
+void DrawConsole(Console& c) {
+  if (g_screen_broken) return;
+  // A local, not a static: a static's destructor would run among the exit
+  // hooks, before FinishConsole's last showing.
+  std::string out;
+  RenderFrame(c, g_front, out);
+  CursorPark park = ParkFor(c, g_front);
+  SetTtyPark(park.row, park.scrolls);
+  c.bells = 0;
+  c.dirty = false;
+  if (!out.empty() && !WriteAllBytes(STDOUT_FILENO, out)) g_screen_broken = true;
+}
+
+void FlushPlain() {
+  if (g_plain.used == 0) return;
+  sigset_t before;
+  HoldEndingSignals(before);
+  PlainFlush(g_plain);
+  ReleaseEndingSignals(before);
+}
+
+void ShowConsoleNow() {
+  if (g_console != nullptr && g_console->output != ConsoleOutput::kModelOnly) PresentConsole(*g_console);
+}
+
+}  // namespace
+
+void PresentConsole(Console& c) {
+  ServiceSignals(c.output == ConsoleOutput::kScreen);
+  if (c.output == ConsoleOutput::kScreen) DrawConsole(c);
+  if (c.output == ConsoleOutput::kPlain) FlushPlain();
+}
+
+void WritePlainText(const char* cp437, int length) { PlainText(g_plain, cp437, length); }
+
+void EndPlainLine() { PlainEndLine(g_plain); }
+
+void SetPlainOutput(int fd) { g_plain.fd = fd; }
+
+bool TakeBreak() {
+  ServiceSignals(false);
+  return TakeTtyBreak();
+}
+
+bool ResumeAfterSignal(OnBreak on_break) {
+  if (ServiceSignals(false)) ShowConsoleNow();  // drawn now, not after the wait
+  if (!TtyBreakPending()) return true;
+  // Taken as at any console write: "^C" and the end of the run, unless the
+  // run is ending already.
+  if (on_break == OnBreak::kEndRun && g_console != nullptr) PollBreak(*g_console);
+  return false;
+}
+
+bool WaitForInput(int fd, OnBreak on_break) {
+  ShowConsoleNow();
+  for (;;) {
+    // Signals are looked at before the wait: a break that came before it
+    // must not wait for input.
+    if (!ResumeAfterSignal(on_break)) return false;
+    pollfd fds[2] = {{fd, POLLIN, 0}, {TtyWakeFd(), POLLIN, 0}};
+    int ready = poll(fds, fds[1].fd >= 0 ? 2 : 1, -1);
+    if (ready < 0 && errno != EINTR) return true;  // the read that follows reports it
+    bool woken = ready > 0 && fds[1].fd >= 0 && (fds[1].revents & POLLIN);
+    if (woken) DrainTtyWake();  // then the signals' bits, in the next round
+    if (ready > 0 && fds[0].revents != 0 && !woken) return true;
+  }
+}
+
+int OpenWaiting(const char* path, int flags, OnBreak on_break) {
+  // Only a FIFO's opening waits (for its other end). For reading, where it
+  // is rare, the console is shown before; an open for writing comes with
+  // every bulletin row, so it is only shown when a signal cuts the wait
+  // short.
+  struct stat st{};
+  if ((flags & O_ACCMODE) == O_RDONLY && stat(path, &st) == 0 && S_ISFIFO(st.st_mode)) ShowConsoleNow();
+  for (;;) {
+    int fd = open(path, flags, 0666);
+    if (fd >= 0 || errno != EINTR) return fd;
+    if (!ResumeAfterSignal(on_break)) {
+      errno = EINTR;
+      return -1;
+    }
+    ShowConsoleNow();
+  }
+}
+
+int WaitMilliseconds(int milliseconds) {
+  std::timespec left{milliseconds / 1000, (milliseconds % 1000) * 1'000'000L};
+  if (nanosleep(&left, &left) == 0 || errno != EINTR) return 0;
+  long rest = left.tv_sec * 1000 + (left.tv_nsec + 999'999) / 1'000'000;
+  return rest > 0 ? static_cast<int>(rest) : 1;
+}
+
+void StartPlatform(Console& c) {
+  g_console = &c;
+  c.attribute = kStartupAttribute;  // a terminal cannot tell the attribute under its cursor
+  bool terminal = isatty(STDOUT_FILENO) != 0;
+  if (terminal) {
+    c.output = ConsoleOutput::kScreen;
+    int columns = 0, rows = 0;
+    AskSize(columns, rows);
+    g_front.columns = columns;
+    g_front.rows = rows;
+  } else {
+    c.output = ConsoleOutput::kPlain;
+    g_plain.fd = STDOUT_FILENO;
+  }
+  StartTty(terminal, terminal ? nullptr : &g_plain);
+}
+
+void AddExitHook(void (*hook)()) {
+  if (g_exit_hook_count < 4) g_exit_hooks[g_exit_hook_count++] = hook;
+}
+
+void EndProcess(int code) {
+  g_ending_code = code;
+  if (g_console != nullptr) g_console->ending = true;
+  while (g_exit_hook_count > 0) g_exit_hooks[--g_exit_hook_count]();
+  // Shown a last time (which also leaves the cursor's park right for the
+  // window in use), then the terminal given back.
+  ShowConsoleNow();
+  RestoreTty();
+  std::exit(code);
+}
+
+int EndingExitCode() { return g_ending_code; }

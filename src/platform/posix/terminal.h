@@ -1,0 +1,65 @@
+// The console's two ways out on POSIX, as plain functions of their state:
+// the renderer (the console model and what the terminal is known to show in,
+// the bytes that bring the terminal up to date out) and the plain writer
+// (one UTF-8 line per message, kept in a fixed buffer). Neither touches the
+// terminal's modes or signals; the tty module and the platform glue do.
+#pragma once
+
+#include <csignal>
+#include <string>
+
+#include "screen/console.h"
+
+// What the terminal is known to show, so only changed cells are sent.
+struct FrontBuffer {
+  int columns = kScreenColumns;  // terminal size; cells beyond it are clipped
+  int rows = kScreenRows;
+  bool known = false;    // false: send every cell again
+  bool garbled = false;  // with `known` false: clear the whole terminal first
+  Cell shown[kScreenRows][kScreenColumns]{};
+  bool cursor_shown = true;
+  int shown_x = -1, shown_y = -1;  // where the terminal's cursor is, screen coordinates; -1 unknown
+  int sent_attribute = -1;         // attribute of the last SGR sent, -1 unknown
+};
+
+// Appends to `out` what makes a terminal that shows `front` show `c`: the
+// changed cells, a bell when any is pending, the cursor. Appends nothing
+// when the terminal already shows it. `front` then describes the terminal
+// after those bytes.
+void RenderFrame(const Console& c, FrontBuffer& front, std::string& out);
+
+// The terminal was resized or written on by someone else: it is `columns`
+// x `rows` now and nothing on it can be trusted.
+void ForgetFrame(FrontBuffer& front, int columns, int rows);
+
+// Where the cursor goes if the run ends with the terminal as `front` shows
+// it: 0 stays (the status screen is not up), else the first column of that
+// row. `scrolls`: a line break must follow, the row is not blank.
+struct CursorPark {
+  int row = 0;
+  bool scrolls = false;
+};
+CursorPark ParkFor(const Console& c, const FrontBuffer& front);
+
+// Plain output. Whole lines are [0, finished): a handler of a fatal signal
+// may write those out (WriteFinishedLinesNow) while the main flow is
+// anywhere, so `finished` only moves once a line is complete in the buffer.
+// The line being written is [finished, used).
+constexpr int kPlainBufferSize = 32 * 1024;
+struct PlainWriter {
+  int fd = 1;
+  bool broken = false;  // a write failed: console output is not the product, the run goes on
+  char bytes[kPlainBufferSize];
+  volatile std::sig_atomic_t finished = 0;
+  int used = 0;
+};
+
+// CP437 bytes of the line being written, as UTF-8.
+void PlainText(PlainWriter& w, const char* cp437, int length);
+void PlainEndLine(PlainWriter& w);
+// Writes out everything so far, the line being written too. A fatal
+// signal's handler must be held off meanwhile, or it writes the same again.
+void PlainFlush(PlainWriter& w);
+// Async-signal-safe: writes the whole lines, for a handler about to end the
+// process.
+void WriteFinishedLinesNow(const PlainWriter& w);

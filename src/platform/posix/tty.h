@@ -1,0 +1,49 @@
+// The terminal as a device: its modes, the signals, and putting it back at
+// every end of the process. Handlers of the signals that only ask for
+// something (a break, a stop, a continue, a resize) set a bit and write to
+// the wake pipe; ServiceTty does the work in the main flow. Handlers of the
+// signals that end the process put the terminal back, write out the plain
+// lines, and end the process as the signal would have.
+#pragma once
+
+#include <signal.h>
+
+struct PlainWriter;
+
+// Installs the handlers; with `terminal`, standard output is a terminal and
+// is taken now: the run's modes (no echo) and no autowrap. `plain`, when
+// not null, is written out by a signal that ends the process.
+void StartTty(bool terminal, const PlainWriter* plain);
+
+// What ServiceTty found.
+struct TtyService {
+  bool redraw = false;  // the terminal was resized, or written on while stopped
+};
+
+// The one call in the main flow for what the signals asked: a Ctrl-Z (give
+// the terminal back, stop, take it again on continuing), a continue from
+// the shell (`fg`), a resize. `drawing`: about to draw, so also notice a
+// move to the foreground that came without a continue (`fg` after `bg`).
+TtyService ServiceTty(bool drawing);
+
+// A user break has arrived and is not taken yet; TakeTtyBreak takes it.
+bool TtyBreakPending();
+bool TakeTtyBreak();
+// Readable when any of the signals above arrived; -1 when none is watched.
+int TtyWakeFd();
+// Empties the wake pipe. Called before the pending signals are looked at,
+// so one that comes after is still seen by the next wait.
+void DrainTtyWake();
+
+// Where the cursor goes when the terminal is given back (the renderer's
+// CursorPark).
+void SetTtyPark(int row, bool scrolls);
+
+// Gives the terminal back: cursor parked and shown, colours reset, autowrap
+// on, the sysop's modes. Does nothing once done.
+void RestoreTty();
+
+// Holds off the signals whose handlers write (end of process), around a
+// write that such a handler would repeat.
+void HoldEndingSignals(sigset_t& before);
+void ReleaseEndingSignals(const sigset_t& before);

@@ -1,0 +1,105 @@
+// Signals against a run whose console is plain lines: a break while the
+// configuration waits on a FIFO, and a kill that must not lose the lines
+// already shown.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "faults/child.h"
+#include "support/e2e.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using faults::Child;
+using faults::Fd;
+
+std::string Caller(const std::string& name, const std::string& time) {
+  return time + " " + name + " [12] - SPRINGFIELD, IL at 14400 bps 03/02/93";
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  for (std::size_t at; (at = text.find('\n', from)) != std::string::npos; from = at + 1) {
+    lines.push_back(text.substr(from, at - from));
+  }
+  return lines;
+}
+
+std::string Describe(const Child& child) {
+  return "exit " + std::to_string(child.exit_code) + ", output:\n" + child.output;
+}
+
+// dayroll.cfg is a FIFO whose writer opens it and sends nothing: the read
+// of the configuration waits, and a Ctrl-C there ends the run.
+TEST(PlainSignals, InterruptWhileTheConfigurationWaits) {
+  e2e::TempDir dir;
+  ASSERT_EQ(mkfifo((dir.path / "dayroll.cfg").c_str(), 0600), 0);
+  Child child;
+  faults::StartDayrollIn(child, dir.path, {"B.BBS"});
+  Fd cfg(faults::OpenFifoWriter(child, dir.path / "dayroll.cfg"));
+  ASSERT_GE(cfg.fd, 0) << Describe(child);
+  ASSERT_TRUE(faults::WaitBlockedIn(child, {SYS_read, SYS_poll, SYS_ppoll})) << Describe(child);
+  ASSERT_EQ(kill(child.pid, SIGINT), 0);
+  ASSERT_TRUE(faults::WaitExit(child)) << "the run did not end after the break; " << Describe(child);
+  EXPECT_EQ(child.exit_code, 255) << child.output;
+  std::vector<std::string> lines = Lines(child.output);
+  std::vector<std::string> tail(lines.end() - std::min<std::ptrdiff_t>(3, static_cast<std::ptrdiff_t>(lines.size())),
+                                lines.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"^C", "Program Halted!", "Exit Code = 255"})) << child.output;
+}
+
+// Killed while the scan waits for more of a FIFO log, with standard output
+// a file: what had been shown is in the file, and the run ends by the
+// signal. The lines are those a complete run on the same log starts with.
+TEST(PlainSignals, KillMidScanKeepsTheLinesShown) {
+  const std::string today = Caller("JANE DOE", "10:15") + "\r\n" + Caller("JOHN ROE", "10:16") + "\r\n";
+  struct Case {
+    const char* name;
+    int signal;
+  } cases[] = {{"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}};
+
+  e2e::TempDir reference;
+  e2e::WriteBoard(reference.path, today, "ACT.LOG");
+  e2e::RunResult whole = e2e::RunDayrollIn(reference.path, {"B.BBS"});
+  ASSERT_EQ(whole.exit_code, 0) << whole.output;
+  std::vector<std::string> expected = Lines(whole.output);
+  auto last_echo = std::find_if(expected.begin(), expected.end(),
+                                [](const std::string& l) { return l.find("JOHN ROE") != std::string::npos; });
+  ASSERT_NE(last_echo, expected.end()) << whole.output;
+  expected.erase(last_echo + 1, expected.end());
+  auto without_clock = [](std::vector<std::string> lines) {
+    std::erase_if(lines, [](const std::string& l) { return l.rfind("It is now", 0) == 0; });
+    return lines;
+  };
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    e2e::TempDir dir;
+    e2e::WriteFile(dir.path / "dayroll.cfg", "ACT.LOG\r\nEXAMPLE BBS\r\n");
+    ASSERT_EQ(mkfifo((dir.path / "ACT.LOG").c_str(), 0600), 0);
+    e2e::TempDir out_dir;
+    faults::StartOptions options;
+    options.stdout_path = out_dir.path / "console.txt";
+    Child child;
+    faults::StartDayrollIn(child, dir.path, {"B.BBS"}, options);
+    Fd log(faults::OpenFifoWriter(child, dir.path / "ACT.LOG"));
+    ASSERT_GE(log.fd, 0) << Describe(child);
+    ASSERT_TRUE(faults::WriteAllTo(log.fd, today));
+    ASSERT_TRUE(faults::WaitPipeDrained(child, log.fd)) << Describe(child);
+    ASSERT_TRUE(faults::WaitBlockedIn(child, {SYS_read, SYS_poll, SYS_ppoll})) << Describe(child);
+    ASSERT_EQ(kill(child.pid, c.signal), 0);
+    ASSERT_TRUE(faults::WaitExit(child)) << Describe(child);
+    EXPECT_EQ(child.exit_code, 128 + c.signal) << child.output;
+    EXPECT_EQ(without_clock(Lines(e2e::ReadFile(options.stdout_path))), without_clock(expected));
+  }
+}
+
+}  // namespace
