@@ -185,6 +185,18 @@ table_board NODIR 1 'NODIR\BULL.BBS'
 config NODIR ACTIVITY.LOG
 cp "$boards/SEVDAYS/ACTIVITY.LOG" "$boards/NODIR/"
 
+# The log named CON: a device, not a file, on DOS (it would wait on the
+# keyboard, where a Ctrl-C does not reach dayroll); no file of that name on
+# Linux. Not found on both.
+table_board CONLOG 1 BULL.BBS
+config CONLOG CON
+
+# The bulletin is the log (here by a second spelling): refused before
+# anything is written, the log kept.
+table_board CLASH 1 '.\ACTIVITY.LOG'
+config CLASH ACTIVITY.LOG
+cp "$boards/SEVDAYS/ACTIVITY.LOG" "$boards/CLASH/"
+
 # A read-only bulletin (mode 0444, both builds run as an unprivileged
 # user): refused, and left as it was.
 table_board RDONLY 1 BULL.BBS

@@ -10,3 +10,5 @@ constexpr int kDosFailedCriticalError = 0x53;
 // A write that wrote fewer bytes than asked: DOS reports no error, the disk
 // is full. The number is the one DOS's extended errors give a full disk.
 constexpr int kDosDiskFull = 0x27;
+// Ours, not DOS's: a device (CON, NUL) named where a file is read.
+constexpr int kDosIsDevice = 0x100;

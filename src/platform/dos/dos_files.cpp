@@ -63,6 +63,15 @@ bool LockCall(int handle, unsigned action, int& error) {
   return Call(r, error);
 }
 
+// A character device, by its device information (int 21h AX=4400h, bit 7).
+bool IsDevice(int handle) {
+  DosRegisters r;
+  r.eax = 0x4400;
+  r.ebx = static_cast<unsigned long>(handle);
+  int error = 0;
+  return Call(r, error) && (r.edx & 0x80u) != 0;
+}
+
 }  // namespace
 
 int OpenFile(const char* path, FileMode mode, int& error) {
@@ -91,6 +100,14 @@ int OpenFile(const char* path, FileMode mode, int& error) {
     return static_cast<int>(create.eax & 0xFFFFu);
   }
   int handle = static_cast<int>(r.eax & 0xFFFFu);
+  if (mode == FileMode::kRead && IsDevice(handle)) {
+    // CON, AUX, NUL...: not files. CON would wait on the keyboard, where
+    // DOS itself swallows a Ctrl-C, and a nightly event must not hang.
+    int ignored = 0;
+    CloseFile(handle, ignored);
+    error = kDosIsDevice;
+    return -1;
+  }
   if (mode == FileMode::kAppend) {
     if (!Seek(handle, 2, error)) {
       int ignored = 0;
