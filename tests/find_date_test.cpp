@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -12,6 +13,7 @@
 namespace {
 
 const std::string kToday = "03/02/93";
+const char kStop = '\x1a';  // the scan stops at the text's Ctrl-Z
 
 const SiftWidth kWidths[] = {SiftWidth::kPlain, SiftWidth::kSse2, SiftWidth::kAvx2};
 
@@ -38,11 +40,14 @@ class EachWidth : public ::testing::Test {
   SiftWidth widest_ = CurrentSiftWidth();
 };
 
-// The offset of the first `needle` in `range` as FindDate finds it, or -1.
+enum class Search { kDate, kDateOrStop };
+
+// The offset of the first `needle` in `range` (with kDateOrStop: of the
+// first needle or Ctrl-Z) as FindDate (FindDateOrByte) finds it, or -1.
 // The range sits `shift` bytes past a 64-byte boundary with `before` right
 // in front of it and `after` right behind, so a search that looks outside
-// the range finds the date those make with its edges.
-long Found(std::string_view range, std::size_t shift, std::string_view before = "",
+// the range finds the date those make with its edges, or their Ctrl-Z.
+long Found(Search search, std::string_view range, std::size_t shift, std::string_view before = "",
            std::string_view after = "", const std::string& needle = kToday) {
   std::size_t size = 64 + before.size() + range.size() + after.size() + 64;
   auto storage = std::make_unique<char[]>(size + 64);
@@ -52,14 +57,20 @@ long Found(std::string_view range, std::size_t shift, std::string_view before = 
   before.copy(from - before.size(), before.size());
   range.copy(from, range.size());
   after.copy(from + range.size(), after.size());
-  const char* hit = FindDate(from, from + range.size(), needle.data(), static_cast<int>(needle.size()));
+  const char* to = from + range.size();
+  const int length = static_cast<int>(needle.size());
+  const char* hit = search == Search::kDate ? FindDate(from, to, needle.data(), length)
+                                            : FindDateOrByte(from, to, needle.data(), length, kStop);
   return hit == nullptr ? -1 : hit - from;
 }
 
-long Expected(std::string_view range, const std::string& needle = kToday) {
+long Expected(Search search, std::string_view range, const std::string& needle = kToday) {
   std::size_t at = range.find(needle);
+  if (search == Search::kDateOrStop) at = std::min(at, range.find(kStop));
   return at == std::string_view::npos ? -1 : static_cast<long>(at);
 }
+
+const Search kSearches[] = {Search::kDate, Search::kDateOrStop};
 
 std::string Filler(std::size_t n) { return std::string(n, '.'); }
 
@@ -78,6 +89,13 @@ TEST_F(EachWidth, EdgesOfTheRangeAndOfTheBlocks) {
       {"other days of the same month and year", "03/01/93 03/12/93 03/22/93 13/02/93 03/02/83 03/02/98"},
       {"survivors of the sift that are not the date", std::string(200, '/') + "3/2/3/02/03 03/02/92"},
       {"the first of two", "xx" + kToday + "xx" + kToday},
+      {"Ctrl-Z outside the range only", Filler(100), "\x1a", "\x1a"},
+      {"Ctrl-Z first", "\x1a" + Filler(99)},
+      {"Ctrl-Z last", Filler(99) + "\x1a"},
+      {"Ctrl-Z last after the date", Filler(90) + kToday + "\x1a"},
+      {"Ctrl-Z right before the date", Filler(50) + "\x1a" + kToday + Filler(50)},
+      {"Ctrl-Z right after the date", Filler(50) + kToday + "\x1a" + Filler(50)},
+      {"Ctrl-Z inside a date", Filler(50) + "03/02\x1a" "93" + Filler(50) + kToday},
   };
   // The date at the very start, the very end and one byte either side of
   // every block edge, in ranges shorter than, as long as and longer than a
@@ -96,13 +114,21 @@ TEST_F(EachWidth, EdgesOfTheRangeAndOfTheBlocks) {
       cases.push_back({"the date before the start", kToday.substr(outside) + Filler(size - inside),
                        kToday.substr(0, outside)});
     }
+    for (std::size_t at : {std::size_t{0}, std::size_t{1}, size - 8, size - 7, size - 2, size - 1}) {
+      std::string range = Filler(size);
+      range[at] = kStop;
+      cases.push_back({"Ctrl-Z near an end", range});
+    }
   }
   for (SiftWidth w : Widths()) {
     UseSiftWidth(w);
-    for (const Case& c : cases) {
-      for (std::size_t shift = 0; shift < 64; ++shift) {
-        ASSERT_EQ(Found(c.range, shift, c.before, c.after), Expected(c.range))
-            << WidthName(w) << ": " << c.what << ", " << c.range.size() << " bytes, shift " << shift;
+    for (Search search : kSearches) {
+      for (const Case& c : cases) {
+        for (std::size_t shift = 0; shift < 64; ++shift) {
+          ASSERT_EQ(Found(search, c.range, shift, c.before, c.after), Expected(search, c.range))
+              << WidthName(w) << (search == Search::kDate ? "" : ", stopping at Ctrl-Z") << ": " << c.what
+              << ", " << c.range.size() << " bytes, shift " << shift;
+        }
       }
     }
   }
@@ -115,7 +141,9 @@ TEST_F(EachWidth, TheDateAtEveryPositionOfLongerRanges) {
       for (std::size_t at = 0; at + 8 <= size; ++at) {
         std::string range = Filler(size);
         range.replace(at, 8, kToday);
-        ASSERT_EQ(Found(range, at % 7), static_cast<long>(at)) << WidthName(w) << ", " << size << " bytes";
+        ASSERT_EQ(Found(Search::kDate, range, at % 7), static_cast<long>(at)) << WidthName(w) << ", " << size;
+        range[at] = kStop;
+        ASSERT_EQ(Found(Search::kDateOrStop, range, at % 7), static_cast<long>(at)) << WidthName(w) << ", " << size;
       }
     }
   }
@@ -123,15 +151,19 @@ TEST_F(EachWidth, TheDateAtEveryPositionOfLongerRanges) {
 
 TEST_F(EachWidth, SameAsAPlainSearchOnDateLikeBytes) {
   // Few distinct bytes, so dates that nearly match come up all the time.
-  const char alphabet[] = "0239/ \r";
+  const char alphabet[] = "0239/ \r\x1a";
   std::mt19937 rng(1993);
   for (SiftWidth w : Widths()) {
     UseSiftWidth(w);
     for (int round = 0; round < 20000; ++round) {
       std::string range(rng() % 300, ' ');
-      for (char& ch : range) ch = alphabet[rng() % (sizeof alphabet - 1)];
+      // Ctrl-Z rarely, or the date would hardly ever come before it.
+      for (char& ch : range) ch = alphabet[rng() % (sizeof alphabet - (rng() % 64 == 0 ? 1 : 2))];
       if (rng() % 2 != 0 && range.size() >= 8) range.replace(rng() % (range.size() - 7), 8, kToday);
-      ASSERT_EQ(Found(range, rng() % 64), Expected(range)) << WidthName(w) << ": \"" << range << "\"";
+      std::size_t shift = rng() % 64;
+      for (Search search : kSearches) {
+        ASSERT_EQ(Found(search, range, shift), Expected(search, range)) << WidthName(w) << ": \"" << range << "\"";
+      }
     }
   }
 }
@@ -139,10 +171,13 @@ TEST_F(EachWidth, SameAsAPlainSearchOnDateLikeBytes) {
 TEST_F(EachWidth, OtherNeedleLengthsTakeThePlainLoop) {
   for (SiftWidth w : Widths()) {
     UseSiftWidth(w);
-    EXPECT_EQ(Found("abcabd", 0, "", "", "abd"), 3) << WidthName(w);
-    EXPECT_EQ(Found("abcab", 0, "", "d", "abd"), -1) << WidthName(w);
-    EXPECT_EQ(Found("xyz", 5, "", "", ""), 0) << WidthName(w) << ": an empty needle is found at the start";
-    EXPECT_EQ(Found(Filler(100) + "03/02/1993", 3, "", "", "03/02/1993"), 100) << WidthName(w);
+    for (Search search : kSearches) {
+      EXPECT_EQ(Found(search, "abcabd", 0, "", "", "abd"), 3) << WidthName(w);
+      EXPECT_EQ(Found(search, "abcab", 0, "", "d", "abd"), -1) << WidthName(w);
+      EXPECT_EQ(Found(search, "xyz", 5, "", "", ""), 0) << WidthName(w) << ": an empty needle is found at the start";
+      EXPECT_EQ(Found(search, Filler(100) + "03/02/1993", 3, "", "", "03/02/1993"), 100) << WidthName(w);
+    }
+    EXPECT_EQ(Found(Search::kDateOrStop, "ab\x1a" "abd", 0, "", "", "abd"), 2) << WidthName(w);
   }
 }
 

@@ -6,6 +6,11 @@
 // Reads no byte outside [from, to).
 const char* FindDate(const char* from, const char* to, const char* needle, int length);
 
+// The first `needle` or byte `stop`, whichever comes first in [from, to),
+// or null. The needle must not hold `stop`. The scan stops at the text's
+// Ctrl-Z, and finding it in the same pass saves a pass over the buffer.
+const char* FindDateOrByte(const char* from, const char* to, const char* needle, int length, char stop);
+
 // ---- The widths of the search, for the tests -----------------------------
 //
 // FindDate sifts the buffer a block at a time, as wide as the build and the
@@ -24,6 +29,7 @@ void UseSiftWidth(SiftWidth width);
 // The width FindDate sifts at now.
 SiftWidth CurrentSiftWidth();
 
-// The plain loop: what every build can run, and what the wider sifts use
+// The plain loops: what every build can run, and what the wider sifts use
 // for ranges shorter than their blocks.
 const char* FindDatePlain(const char* from, const char* to, const char* needle, int length);
+const char* FindDateOrBytePlain(const char* from, const char* to, const char* needle, int length, char stop);

@@ -7,6 +7,10 @@ const char* FindDate(const char* from, const char* to, const char* needle, int l
   return FindDatePlain(from, to, needle, length);
 }
 
+const char* FindDateOrByte(const char* from, const char* to, const char* needle, int length, char stop) {
+  return FindDateOrBytePlain(from, to, needle, length, stop);
+}
+
 bool HaveSiftWidth(SiftWidth width) { return width == SiftWidth::kPlain; }
 
 void UseSiftWidth(SiftWidth) {}
