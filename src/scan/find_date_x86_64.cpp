@@ -88,6 +88,7 @@ Sse2Sift MakeSse2Sift(const Needle& n) {
 template <bool kStop>
 __m128i Sift16(const Sse2Sift& s, const char* at) {
   __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
+  if (kStop) __asm__("" : "+x"(next));  // one load for both compares: left alone, the compiler makes two
   __m128i a = _mm_cmpeq_epi8(next, s.second);
   __m128i b = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 4)), s.fifth);
   __m128i c = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 5)), s.sixth);
@@ -121,6 +122,7 @@ __attribute__((target("avx2"))) inline Avx2Sift MakeAvx2Sift(const Needle& n) {
 template <bool kStop>
 __attribute__((target("avx2"))) inline __m256i Sift32(const Avx2Sift& s, const char* at) {
   __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
+  if (kStop) __asm__("" : "+x"(next));  // one load for both compares: left alone, the compiler makes two
   __m256i a = _mm256_cmpeq_epi8(next, s.second);
   __m256i b = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 4)), s.fifth);
   __m256i c = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 5)), s.sixth);
