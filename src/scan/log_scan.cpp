@@ -31,7 +31,8 @@ void HandleLogLine(RunState& run, std::string_view line) {
 // does, instead of walking every line. The lines it hands on are exactly the
 // ones a line-by-line reading would give: a line ends at CR (an LF right
 // after the CR belongs to it), only its first 132 characters count, and the
-// first Ctrl-Z ends the text.
+// first Ctrl-Z ends the text. The Ctrl-Z is looked for in the same pass as
+// the date, so the lines without today's date are read once.
 namespace {
 
 enum class Fill { kMore, kEnd };
@@ -88,27 +89,12 @@ void LogScan(RunState& run) {
   run.scan_marker.length = 0;
   bool skipping = false;    // inside a line whose first 132 characters are done with
   bool lf_pending = false;  // a CR just ended a line; an LF right after it is skipped
-  // Where the first Ctrl-Z of the buffer is, found once per fill: it ends
-  // the text, and the scan never passes it.
-  bool ctrl_z_known = false;
-  std::size_t ctrl_z_at = 0;  // offset into the buffer; log.end when there is none
-  auto more = [&] {
-    ctrl_z_known = false;
-    return MoreLog(run);
-  };
 
   for (;;) {
-    if (log.pos == log.end && more() == Fill::kEnd) return;
+    if (log.pos == log.end && MoreLog(run) == Fill::kEnd) return;
     const char* base = log.buffer.get();
     const char* pos = base + log.pos;
     const char* end = base + log.end;
-    if (!ctrl_z_known) {
-      const char* z = Find(pos, end, kCtrlZ);
-      ctrl_z_at = z ? static_cast<std::size_t>(z - base) : log.end;
-      ctrl_z_known = true;
-    }
-    const char* ctrl_z = ctrl_z_at < log.end ? base + ctrl_z_at : nullptr;
-    const char* limit = ctrl_z ? ctrl_z : end;
 
     if (lf_pending) {
       lf_pending = false;
@@ -116,9 +102,9 @@ void LogScan(RunState& run) {
       continue;
     }
     if (skipping) {
-      const char* cr = Find(pos, limit, '\r');
+      const char* cr = Find(pos, end, '\r');
+      if (Find(pos, cr ? cr : end, kCtrlZ)) return;  // the text ends inside the skipped part
       if (cr == nullptr) {
-        if (ctrl_z) return;
         log.pos = log.end;
         continue;
       }
@@ -128,9 +114,14 @@ void LogScan(RunState& run) {
       continue;
     }
 
-    // `pos` is at the start of a line.
+    // `pos` is at the start of a line. The first Ctrl-Z from here on ends
+    // the text, and the scan never passes it; one after the date found is
+    // looked for only where it matters, inside that line.
     const BoundedText<8> today = TodayText(run.clock);
-    const char* hit = FindDate(pos, limit, today.bytes, today.length);
+    const char* found = FindDateOrByte(pos, end, today.bytes, today.length, kCtrlZ);
+    const char* ctrl_z = found && *found == kCtrlZ ? found : nullptr;
+    const char* hit = ctrl_z ? nullptr : found;
+    const char* limit = ctrl_z ? ctrl_z : end;
     const char* line = pos;
     if (const char* last_cr = FindLast(pos, hit ? hit : limit, '\r')) {
       line = last_cr + 1;
@@ -148,7 +139,7 @@ void LogScan(RunState& run) {
       if (end - line >= kLogLineLength) {
         log.pos += kLogLineLength;
         skipping = true;
-      } else if (more() == Fill::kEnd) {
+      } else if (MoreLog(run) == Fill::kEnd) {
         return;  // the last line, without a line end, is not of today
       }
       continue;
@@ -161,10 +152,11 @@ void LogScan(RunState& run) {
 
     // The line runs to its CR, the Ctrl-Z, 132 characters or the end of the file.
     const char* cut = end - line > kLogLineLength ? line + kLogLineLength : end;
-    bool ctrl_z_inside = ctrl_z && ctrl_z < cut;
+    ctrl_z = Find(hit + today.length, cut, kCtrlZ);  // none lies in front of the date
+    bool ctrl_z_inside = ctrl_z != nullptr;
     const char* stop = Find(line, ctrl_z_inside ? ctrl_z : cut, '\r');
     if (stop == nullptr && !ctrl_z_inside && cut == end && !log.eof) {
-      more();  // the line is not complete yet; it is found again after the read
+      MoreLog(run);  // the line is not complete yet; it is found again after the read
       continue;
     }
     bool ends_text = stop == nullptr && ctrl_z_inside;
