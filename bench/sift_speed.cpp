@@ -6,6 +6,7 @@
 //           Ctrl-Z the way the scan does it (FindDateOrByte)
 //   hot:    the search alone, over one buffer of the log's bytes read once
 //           and searched again and again, as many bytes as the log holds
+//   hot date only: the same with FindDate, which does not stop at Ctrl-Z
 // and prints the best of RUNS tries of each, in ms and in GB/s.
 //
 // Usage: dayroll_sift_speed LOG DATE [BUFFER [RUNS]]   (BUFFER: bytes read
@@ -65,14 +66,17 @@ Pass ReadPass(const char* path, char* buffer, std::size_t buffer_size, const std
   return pass;
 }
 
-// Searches one buffer of the log's bytes `rounds` times.
-Pass HotPass(const char* buffer, std::size_t size, long rounds, const std::string& date) {
+// Searches one buffer of the log's bytes `rounds` times; for the date and
+// the Ctrl-Z, or with `date_only` for the date alone.
+Pass HotPass(const char* buffer, std::size_t size, long rounds, const std::string& date, bool date_only) {
   Pass pass;
+  const int length = static_cast<int>(date.size());
   double start = Now();
   for (long r = 0; r < rounds; ++r) {
     const char* at = buffer;
     const char* end = buffer + size;
-    while ((at = FindDateOrByte(at, end, date.data(), static_cast<int>(date.size()), '\x1a')) != nullptr) {
+    while ((at = date_only ? FindDate(at, end, date.data(), length)
+                           : FindDateOrByte(at, end, date.data(), length, '\x1a')) != nullptr) {
       ++pass.finds;
       ++at;
     }
@@ -91,7 +95,7 @@ const char* WidthName(SiftWidth w) {
 }
 
 void Print(const char* what, const Pass& best, double bytes) {
-  std::printf("  %-7s %8.1f ms %7.2f GB/s  (%ld found)\n", what, best.seconds * 1e3, bytes / best.seconds / 1e9,
+  std::printf("  %-14s %8.1f ms %7.2f GB/s  (%ld found)\n", what, best.seconds * 1e3, bytes / best.seconds / 1e9,
               best.finds);
 }
 
@@ -136,18 +140,21 @@ int main(int argc, char** argv) {
   for (SiftWidth w : {SiftWidth::kPlain, SiftWidth::kSse2, SiftWidth::kAvx2}) {
     if (!HaveSiftWidth(w)) continue;
     UseSiftWidth(w);
-    Pass search_best, hot_best;
+    Pass search_best, hot_best, date_best;
     for (int i = 0; i < runs; ++i) {
       Pass r = ReadPass(path, buffer.get(), buffer_size, date, false);
       Pass s = ReadPass(path, buffer.get(), buffer_size, date, true);
-      Pass h = HotPass(hot.get(), static_cast<std::size_t>(hot_size), rounds, date);
+      Pass h = HotPass(hot.get(), static_cast<std::size_t>(hot_size), rounds, date, false);
+      Pass d = HotPass(hot.get(), static_cast<std::size_t>(hot_size), rounds, date, true);
       if (read_best.seconds == 0 || r.seconds < read_best.seconds) read_best = r;
       if (i == 0 || s.seconds < search_best.seconds) search_best = s;
       if (i == 0 || h.seconds < hot_best.seconds) hot_best = h;
+      if (i == 0 || d.seconds < date_best.seconds) date_best = d;
     }
     std::printf("%s\n", WidthName(w));
     Print("search", search_best, bytes);
     Print("hot", hot_best, static_cast<double>(hot_size) * static_cast<double>(rounds));
+    Print("hot date only", date_best, static_cast<double>(hot_size) * static_cast<double>(rounds));
   }
   Print("read", read_best, bytes);
   return 0;
