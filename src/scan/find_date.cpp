@@ -16,9 +16,10 @@ const char* Search(const char* from, const char* to, const char* needle, int len
   const char probe_byte = needle[probe];
   for (__PTRDIFF_TYPE__ i = 0; i < size; ++i) {
     const char* at = from + i;
-    if (i <= last && at[probe] == probe_byte &&
-        __builtin_memcmp(at, needle, static_cast<__SIZE_TYPE__>(length)) == 0) {
-      return at;
+    if (i <= last && at[probe] == probe_byte) {
+      int same = 0;  // a loop of its own, not memcmp: the DOS build has no C library to call
+      while (same < length && at[same] == needle[same]) ++same;
+      if (same == length) return at;
     }
     if (static_cast<unsigned char>(*at) == stop) return at;
   }
