@@ -3,7 +3,9 @@
 # bench tools in build-bench/, generates the logs (dated today) in a temp
 # dir, times every case side by side and prints medians, ratios against the
 # targets, and the peak RSS of each dayroll run. The temp dir is removed at
-# the end.
+# the end. The scan of the 1 GiB log and the tools it is held against (grep,
+# ripgrep, cat) take their turns round by round, so a slower spell of a
+# shared machine falls on all of them alike.
 #
 # Usage: bench/run.sh
 # Environment: RUNS (timed runs per case, default 5; one untimed warm-up run
@@ -22,6 +24,7 @@ append_rows=100000
 
 need=()
 [ -x /usr/bin/time ] || need+=(time)
+command -v rg >/dev/null || need+=(ripgrep)
 if [ ${#need[@]} -gt 0 ]; then
   echo "installing: ${need[*]}"
   if [ "$(id -u)" -eq 0 ]; then SUDO=; else SUDO=sudo; fi
@@ -104,13 +107,53 @@ measure() {
   printf '   %-10s %s s (runs: %s)\n' "$name" "${secs[$name]}" "${times[*]}"
 }
 
+# big_log_case NAME: one run of a case on the 1 GiB log, in a subshell.
+big_log_case() {
+  cd "$tmp/big"
+  case $1 in
+    big) exec "${timed[@]}" "$dayroll" BULLETIN.BBS >"$tmp/out/big.txt" ;;
+    grep) exec grep -F -c "$today" ACT.LOG >"$tmp/out/grep.txt" ;;
+    rg) exec rg -F -c "$today" ACT.LOG >"$tmp/out/rg.txt" ;;
+    cat) exec cat ACT.LOG >/dev/null ;;
+  esac
+}
+
+# measure_rounds NAME...: like measure, for cases of big_log_case, one run
+# of each per round.
+measure_rounds() {
+  local name i t0 t1 status
+  local -A times=() sizes=()
+  for ((i = 0; i <= runs; i++)); do
+    for name in "$@"; do
+      rm -f "$rss_file"
+      t0=$EPOCHREALTIME
+      status=0
+      (big_log_case "$name") || status=$?
+      t1=$EPOCHREALTIME
+      if [ "$status" -ne 0 ]; then
+        echo "$name: exit code $status" >&2
+        exit 1
+      fi
+      [ "$i" -eq 0 ] && continue
+      times[$name]+=" $(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.4f", b - a }')"
+      if [ -s "$rss_file" ]; then sizes[$name]+=" $(tail -n 1 "$rss_file")"; fi
+    done
+  done
+  for name in "$@"; do
+    # shellcheck disable=SC2086  # the lists split on purpose
+    secs[$name]=$(median ${times[$name]})
+    # shellcheck disable=SC2086
+    if [ -n "${sizes[$name]:-}" ]; then rss[$name]=$(median ${sizes[$name]}); fi
+    printf '   %-10s %s s (runs:%s)\n' "$name" "${secs[$name]}" "${times[$name]}"
+  done
+}
+
 echo "== timing: median of $runs runs each, after one warm-up run"
 measure empty "$tmp/empty" "$tmp/out/empty.txt" "${timed[@]}" "$dayroll" BULLETIN.BBS
-measure big "$tmp/big" "$tmp/out/big.txt" "${timed[@]}" "$dayroll" BULLETIN.BBS
+measure_rounds big grep rg cat
 big_rows=$(grep -ac '^@0C@' "$tmp/big/BULLETIN.BBS" || true)
-measure grep "$tmp/big" "$tmp/out/grep.txt" grep -F -c "$today" ACT.LOG
 grep_count=$(cat "$tmp/out/grep.txt")
-measure cat "$tmp/big" /dev/null cat ACT.LOG
+rg_count=$(cat "$tmp/out/rg.txt")
 measure busy "$tmp/busy" "$tmp/out/busy.txt" "${timed[@]}" "$dayroll" BULLETIN.BBS
 busy_rows=$(grep -ac '^@0C@' "$tmp/busy/BULLETIN.BBS" || true)
 measure append "$tmp/out" /dev/null "$append_loop" "$tmp/out/append.bbs" "$append_rows"
@@ -132,6 +175,7 @@ scan=$(calc "${secs[big]} - $fixed")
 busy_net=$(calc "${secs[busy]} - $fixed")
 pty_net=$(calc "${secs[pty_busy]} - ${secs[pty_empty]}")
 r_grep=$(calc "$scan / ${secs[grep]}")
+r_rg=$(calc "$scan / ${secs[rg]}")
 r_cat=$(calc "$scan / ${secs[cat]}")
 per_row_busy=$(calc "$busy_net / $busy_rows * 1000000")
 per_row_append=$(calc "${secs[append]} / $append_rows * 1000000")
@@ -152,6 +196,7 @@ report() {
   printf '%-44s %10s %12s\n' "dayroll, empty log (fixed cost)" "$fixed" "$(mib "${rss[empty]}")"
   printf '%-44s %10s %12s\n' "dayroll, $big_size log, stdout to a file" "${secs[big]}" "$(mib "${rss[big]}")"
   printf '%-44s %10s %12s\n' "grep -F -c today, same log" "${secs[grep]}" "-"
+  printf '%-44s %10s %12s\n' "rg -F -c today, same log" "${secs[rg]}" "-"
   printf '%-44s %10s %12s\n' "cat log > /dev/null" "${secs[cat]}" "-"
   printf '%-44s %10s %12s\n' "dayroll, busy day ($busy_calls calls), file" "${secs[busy]}" "$(mib "${rss[busy]}")"
   printf '%-44s %10s %12s\n' "append loop, $append_rows rows of 91 bytes" "${secs[append]}" "-"
@@ -159,11 +204,12 @@ report() {
   printf '%-44s %10s %12s\n' "dayroll, busy day, 80x25 pty" "${secs[pty_busy]}" "$(mib "${rss[pty_busy]}")"
   printf '%-44s %10s %12s\n' "dayroll, sparse $sparse_size log, no line end" "${secs[sparse]}" "$(mib "${rss[sparse]}")"
   echo
-  echo "checks: big log: $grep_count lines of today (grep), $big_rows rows; busy day: $busy_rows rows (file), $pty_rows (pty); sparse: $sparse_rows rows"
+  echo "checks: big log: $grep_count lines of today (grep), $rg_count (rg), $big_rows rows; busy day: $busy_rows rows (file), $pty_rows (pty); sparse: $sparse_rows rows"
   echo
   printf '%-58s %9s %8s %s\n' "ratio" "value" "target" ""
   printf '%-58s %9s %8s %s\n' "scan ($scan s = big - fixed) / grep -F -c" "$r_grep" "<= 1.0" "$(verdict "$r_grep" 1.0)"
-  printf '%-58s %9s %8s %s\n' "scan / cat" "$r_cat" "<= 3" "$(verdict "$r_cat" 3)"
+  printf '%-58s %9s %8s %s\n' "scan / rg -F -c" "$r_rg" "<= 1.0" "$(verdict "$r_rg" 1.0)"
+  printf '%-58s %9s %8s %s\n' "scan / cat" "$r_cat" "<= 1.25" "$(verdict "$r_cat" 1.25)"
   printf '%-58s %9s %8s %s\n' "busy day per row ($per_row_busy us) / append loop per row ($per_row_append us)" "$r_rows" "<= 2" "$(verdict "$r_rows" 2)"
   printf '%-58s %9s %8s %s\n' "pty / file, busy day, each less its empty-log run" "$r_pty" "<= 1.5" "$(verdict "$r_pty" 1.5)"
   printf '%-58s %9s %8s %s\n' "pty / file, busy day, whole runs" "$r_pty_raw" "" ""

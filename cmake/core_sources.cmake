@@ -15,5 +15,8 @@ set(DAYROLL_CORE_SOURCES
   src/app/run.cpp
   src/app/options.cpp
 )
+# The date search's plain sift, for every build but x86-64's, which links
+# its SSE2 and AVX2 sifts instead (CMakeLists.txt).
+set(DAYROLL_PORTABLE_SIFT src/scan/find_date_portable.cpp)
 # The program's entry, shared by both.
 set(DAYROLL_MAIN_SOURCE src/app/main.cpp)

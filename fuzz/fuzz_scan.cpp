@@ -11,12 +11,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
 
 #include "bulletin/bulletin.h"
 #include "fuzz_support.h"
 #include "platform/posix/posix.h"
+#include "scan/find_date.h"
 #include "scan/log_scan.h"
 
 namespace {
@@ -166,9 +168,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckBulletinShape(expected);
 
   // The buffer size comes from the input's length, so it varies without
-  // taking bytes away from the log.
+  // taking bytes away from the log; so does which width of the date search
+  // goes with which buffer, every width this machine has once per input.
   const std::size_t capacities[] = {kLogBufferSize, kSmallestBuffer, kSmallestBuffer + size % 115};
-  for (std::size_t capacity : capacities) {
+  SiftWidth widths[3];
+  std::size_t width_count = 0;
+  for (SiftWidth w : {SiftWidth::kPlain, SiftWidth::kSse2, SiftWidth::kAvx2}) {
+    if (HaveSiftWidth(w)) widths[width_count++] = w;
+  }
+  const SiftWidth widest = CurrentSiftWidth();
+  for (std::size_t i = 0; i < std::size(capacities); ++i) {
+    const std::size_t capacity = capacities[i];
+    const SiftWidth width = widths[(size + i) % width_count];
+    UseSiftWidth(width);
     Console console;
     RunState run;
     StartRun(run, console, paths.fast, capacity);
@@ -178,8 +190,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool same_bulletin = got == expected;
     bool same_screen = SameScreen(console, reference_console);
     if (!same_bulletin || !same_screen) {
-      std::fprintf(stderr, "\nscan with a %zu-byte buffer differs from line-by-line reading (files in %s)\n",
-                   capacity, paths.dir.c_str());
+      std::fprintf(stderr, "\nscan with a %zu-byte buffer, sift width %d, differs from line-by-line reading (files in %s)\n",
+                   capacity, static_cast<int>(width), paths.dir.c_str());
       PrintEscaped("log", log);
       PrintEscaped("line by line", std::string_view(expected).substr(static_cast<std::size_t>(BulletinHeader().length)));
       PrintEscaped("scan", std::string_view(got).substr(std::min(got.size(), static_cast<std::size_t>(BulletinHeader().length))));
@@ -195,6 +207,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_REQUIRE(same_bulletin);
     FUZZ_REQUIRE(same_screen);
   }
+  UseSiftWidth(widest);
   RemoveScratch(paths);
   return 0;
 }

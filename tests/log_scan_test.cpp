@@ -10,6 +10,7 @@
 #include "bulletin/bulletin.h"
 #include "support/bulletin_bytes.h"
 #include "scan/caller_row.h"
+#include "scan/find_date.h"
 #include "scan/log_scan.h"
 #include "platform/posix/posix.h"
 #include "support/run_fixture.h"
@@ -187,6 +188,10 @@ TEST(LogScan, SameRowsAndEchoesAsALineByLineReading) {
                                 "03/01/93", "13/02/93", "03/02/98", "3/02/93", "03/02/9", "//", "x", "xxx",
                                 "xxxxxxx"};
   const std::size_t buffers[] = {141, 150, 200, 1000, kLogBufferSize};
+  // Each width of the date search this machine has, the plain loop of the
+  // builds without a wider one included.
+  const SiftWidth widths[] = {SiftWidth::kPlain, SiftWidth::kSse2, SiftWidth::kAvx2};
+  const SiftWidth widest = CurrentSiftWidth();
   for (int round = 0; round < 400; ++round) {
     std::string log;
     int n = static_cast<int>(rng() % 60);
@@ -197,12 +202,17 @@ TEST(LogScan, SameRowsAndEchoesAsALineByLineReading) {
     }
     RunFixture reference;
     std::string expected = ReferenceRows(reference, log);
-    for (std::size_t buffer : buffers) {
-      Scan s(log, buffer, true);
-      ASSERT_EQ(s.Rows(), expected) << "round " << round << ", buffer " << buffer;
-      ASSERT_EQ(Shown(s), Shown(reference)) << "round " << round << ", buffer " << buffer;
+    for (SiftWidth width : widths) {
+      if (!HaveSiftWidth(width)) continue;
+      UseSiftWidth(width);
+      for (std::size_t buffer : buffers) {
+        Scan s(log, buffer, true);
+        ASSERT_EQ(s.Rows(), expected) << "round " << round << ", buffer " << buffer << ", width " << static_cast<int>(width);
+        ASSERT_EQ(Shown(s), Shown(reference)) << "round " << round << ", buffer " << buffer << ", width " << static_cast<int>(width);
+      }
     }
   }
+  UseSiftWidth(widest);
 }
 
 }  // namespace
