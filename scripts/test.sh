@@ -32,10 +32,12 @@ fi
 jobs=$(nproc 2>/dev/null || echo 2)
 
 echo "== build the DOS program"
-bash scripts/build-dos.sh
+dos_program=$(bash scripts/build-dos.sh | tail -n 1)
 
 echo "== build and test (the DOS program in DOSBox too)"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDAYROLL_TESTS=ON -DDAYROLL_WERROR=ON >/dev/null
+# With the DOS program, the package test covers the DOS zip and its place in the .deb.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDAYROLL_TESTS=ON -DDAYROLL_WERROR=ON \
+  -DDAYROLL_DOS_EXE="$dos_program" >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
