@@ -97,7 +97,6 @@ void OpenActivityLog(RunState& run) {
                                                           : "the activity log's name holds a NUL byte";
     FatalNotFound(run, kConfigName, why);
   }
-  FlushConsole(*run.console);  // a FIFO log may keep the open waiting
   int error = 0;
   int handle = OpenForRun(run, path, FileMode::kRead, error);
   if (handle < 0) FatalNotFound(run, path, ErrorText(error));

@@ -60,9 +60,10 @@ enum class FileMode {
   kWrite,   // written from its start, created when missing; never emptied
 };
 
-// The `error` of an open or read that a break or another signal cut short
-// while it waited (a FIFO without its writer): the caller decides whether
-// to end the run or to try again.
+// The `error` of an open or read that a signal cut short while it waited
+// (a FIFO without its writer). A user break during such a wait is taken
+// there, as at a console write (see PollBreak): the platform shows the
+// console before any wait. The caller tries again.
 constexpr int kErrorInterrupted = -1;
 
 // A handle (>= 0), or -1 with the reason in `error`.
