@@ -9,10 +9,7 @@
 // survivors are compared in full. The three unaligned loads per block are
 // the sift's cost; with the middle one aligned, fewer of them straddle two
 // cache lines. A stop byte costs one more compare on a load already made.
-#include <immintrin.h>
-
-#include <cstdint>
-#include <cstring>
+#include <immintrin.h>  // the compiler's own intrinsics, no library
 
 #include "scan/find_date.h"
 
@@ -21,14 +18,14 @@ namespace {
 constexpr int kDateLength = 8;
 
 struct Needle {
-  std::uint64_t whole;
+  unsigned long long whole;
   char second, fifth, sixth;  // needle[1], needle[4], needle[5]
   char stop;
 };
 
 Needle MakeNeedle(const char* needle, char stop) {
   Needle n{};
-  std::memcpy(&n.whole, needle, 8);
+  __builtin_memcpy(&n.whole, needle, 8);
   n.second = needle[1];
   n.fifth = needle[4];
   n.sixth = needle[5];
@@ -40,11 +37,11 @@ Needle MakeNeedle(const char* needle, char stop) {
 // and, with kStop, for at + i + 1, which may be the stop byte (the stop
 // compare is made on the load from at + 1). The first of them, or null.
 template <bool kStop>
-const char* Confirm(const Needle& n, const char* at, std::uint64_t mask) {
+const char* Confirm(const Needle& n, const char* at, unsigned long long mask) {
   while (mask != 0) {
     const char* candidate = at + __builtin_ctzll(mask);
-    std::uint64_t bytes;
-    std::memcpy(&bytes, candidate, 8);
+    unsigned long long bytes;
+    __builtin_memcpy(&bytes, candidate, 8);
     if (bytes == n.whole) return candidate;
     if (kStop && candidate[1] == n.stop) return candidate + 1;
     mask &= mask - 1;
@@ -54,8 +51,8 @@ const char* Confirm(const Needle& n, const char* at, std::uint64_t mask) {
 
 // The first position from which `at + 4` is a multiple of `block`, in
 // (at, at + block]: the blocks from there load their middle bytes aligned.
-const char* AlignedStart(const char* at, std::uintptr_t block) {
-  std::uintptr_t misalign = (reinterpret_cast<std::uintptr_t>(at) + 4) & (block - 1);
+const char* AlignedStart(const char* at, decltype(sizeof 0) block) {
+  decltype(sizeof 0) misalign = (reinterpret_cast<decltype(sizeof 0)>(at) + 4) & (block - 1);
   return at + (block - misalign);
 }
 
@@ -103,8 +100,8 @@ template <bool kStop>
 const char* Block32Sse2(const Needle& n, const Sse2Sift& s, const char* at) {
   __m128i low = Sift16<kStop>(s, at), high = Sift16<kStop>(s, at + 16);
   if (_mm_movemask_epi8(_mm_or_si128(low, high)) == 0) return nullptr;
-  std::uint64_t mask = static_cast<std::uint32_t>(_mm_movemask_epi8(low)) |
-                       static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(high))) << 16;
+  unsigned long long mask = static_cast<unsigned>(_mm_movemask_epi8(low)) |
+                       static_cast<unsigned long long>(static_cast<unsigned>(_mm_movemask_epi8(high))) << 16;
   return Confirm<kStop>(n, at, mask);
 }
 
@@ -135,14 +132,14 @@ template <bool kStop>
 __attribute__((target("avx2"))) const char* Block32Avx2(const Needle& n, const Avx2Sift& s, const char* at) {
   __m256i m = Sift32<kStop>(s, at);
   if (_mm256_testz_si256(m, m)) return nullptr;
-  return Confirm<kStop>(n, at, static_cast<std::uint32_t>(_mm256_movemask_epi8(m)));
+  return Confirm<kStop>(n, at, static_cast<unsigned>(_mm256_movemask_epi8(m)));
 }
 
 // Both widths have the same shape: one unaligned block at the start, then
 // aligned blocks, then one last block that ends where the range does (it
 // overlaps positions already sifted, which cannot hold a find). A range
 // shorter than a block goes to the plain loop.
-constexpr std::ptrdiff_t kReach = 32 + kDateLength - 1;  // bytes a block of 32 positions reads
+constexpr long kReach = 32 + kDateLength - 1;  // bytes a block of 32 positions reads
 
 const char* Plain(const char* from, const char* to, const char* needle, bool stops, char stop) {
   return stops ? FindDateOrBytePlain(from, to, needle, kDateLength, stop)
@@ -179,8 +176,8 @@ __attribute__((target("avx2"))) const char* FindAvx2(const char* from, const cha
     __m256i low = Sift32<kStop>(s, at), high = Sift32<kStop>(s, at + 32);
     __m256i any = _mm256_or_si256(low, high);
     if (_mm256_testz_si256(any, any)) continue;
-    std::uint64_t mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(low)) |
-                         static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(high))) << 32;
+    unsigned long long mask = static_cast<unsigned>(_mm256_movemask_epi8(low)) |
+                         static_cast<unsigned long long>(static_cast<unsigned>(_mm256_movemask_epi8(high))) << 32;
     if (const char* hit = Confirm<kStop>(n, at, mask)) return hit;
   }
   if (to - at >= kReach) {
