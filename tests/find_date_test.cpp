@@ -40,7 +40,22 @@ class EachWidth : public ::testing::Test {
   SiftWidth widest_ = CurrentSiftWidth();
 };
 
-enum class Search { kDate, kDateOrStop };
+// FindDate and FindDateOrByte (at the width in use), and the anchored
+// search the builds without a wider sift use for them (the DOS build), which
+// this machine's FindByte drives here.
+enum class Search { kDate, kDateOrStop, kAnchored, kAnchoredOrStop };
+
+bool Stops(Search search) { return search == Search::kDateOrStop || search == Search::kAnchoredOrStop; }
+
+const char* SearchName(Search search) {
+  switch (search) {
+    case Search::kDate: return "FindDate";
+    case Search::kDateOrStop: return "FindDateOrByte";
+    case Search::kAnchored: return "FindDateAnchored";
+    case Search::kAnchoredOrStop: return "FindDateOrByteAnchored";
+  }
+  return "?";
+}
 
 // The offset of the first `needle` in `range` (with kDateOrStop: of the
 // first needle or Ctrl-Z) as FindDate (FindDateOrByte) finds it, or -1.
@@ -59,18 +74,23 @@ long Found(Search search, std::string_view range, std::size_t shift, std::string
   after.copy(from + range.size(), after.size());
   const char* to = from + range.size();
   const int length = static_cast<int>(needle.size());
-  const char* hit = search == Search::kDate ? FindDate(from, to, needle.data(), length)
-                                            : FindDateOrByte(from, to, needle.data(), length, kStop);
+  const char* hit = nullptr;
+  switch (search) {
+    case Search::kDate: hit = FindDate(from, to, needle.data(), length); break;
+    case Search::kDateOrStop: hit = FindDateOrByte(from, to, needle.data(), length, kStop); break;
+    case Search::kAnchored: hit = FindDateAnchored(from, to, needle.data(), length); break;
+    case Search::kAnchoredOrStop: hit = FindDateOrByteAnchored(from, to, needle.data(), length, kStop); break;
+  }
   return hit == nullptr ? -1 : hit - from;
 }
 
 long Expected(Search search, std::string_view range, const std::string& needle = kToday) {
   std::size_t at = range.find(needle);
-  if (search == Search::kDateOrStop) at = std::min(at, range.find(kStop));
+  if (Stops(search)) at = std::min(at, range.find(kStop));
   return at == std::string_view::npos ? -1 : static_cast<long>(at);
 }
 
-const Search kSearches[] = {Search::kDate, Search::kDateOrStop};
+const Search kSearches[] = {Search::kDate, Search::kDateOrStop, Search::kAnchored, Search::kAnchoredOrStop};
 
 std::string Filler(std::size_t n) { return std::string(n, '.'); }
 
@@ -107,7 +127,7 @@ TEST_F(EachWidth, EdgesOfTheRangeAndOfTheBlocks) {
       range.replace(at, 8, kToday);
       cases.push_back({"the date inside a range", range});
     }
-    for (std::size_t outside : {1u, 4u, 7u}) {
+    for (std::size_t outside = 1; outside < 8; ++outside) {  // the anchored search's slash at each edge too
       std::size_t inside = 8 - outside;
       cases.push_back({"the date past the end", Filler(size - inside) + kToday.substr(0, inside), "",
                        kToday.substr(inside)});
@@ -126,7 +146,7 @@ TEST_F(EachWidth, EdgesOfTheRangeAndOfTheBlocks) {
       for (const Case& c : cases) {
         for (std::size_t shift = 0; shift < 64; ++shift) {
           ASSERT_EQ(Found(search, c.range, shift, c.before, c.after), Expected(search, c.range))
-              << WidthName(w) << (search == Search::kDate ? "" : ", stopping at Ctrl-Z") << ": " << c.what
+              << WidthName(w) << ", " << SearchName(search) << ": " << c.what
               << ", " << c.range.size() << " bytes, shift " << shift;
         }
       }
@@ -141,9 +161,13 @@ TEST_F(EachWidth, TheDateAtEveryPositionOfLongerRanges) {
       for (std::size_t at = 0; at + 8 <= size; ++at) {
         std::string range = Filler(size);
         range.replace(at, 8, kToday);
-        ASSERT_EQ(Found(Search::kDate, range, at % 7), static_cast<long>(at)) << WidthName(w) << ", " << size;
+        for (Search search : {Search::kDate, Search::kAnchored}) {
+          ASSERT_EQ(Found(search, range, at % 7), static_cast<long>(at)) << WidthName(w) << ", " << SearchName(search);
+        }
         range[at] = kStop;
-        ASSERT_EQ(Found(Search::kDateOrStop, range, at % 7), static_cast<long>(at)) << WidthName(w) << ", " << size;
+        for (Search search : {Search::kDateOrStop, Search::kAnchoredOrStop}) {
+          ASSERT_EQ(Found(search, range, at % 7), static_cast<long>(at)) << WidthName(w) << ", " << SearchName(search);
+        }
       }
     }
   }
@@ -162,7 +186,8 @@ TEST_F(EachWidth, SameAsAPlainSearchOnDateLikeBytes) {
       if (rng() % 2 != 0 && range.size() >= 8) range.replace(rng() % (range.size() - 7), 8, kToday);
       std::size_t shift = rng() % 64;
       for (Search search : kSearches) {
-        ASSERT_EQ(Found(search, range, shift), Expected(search, range)) << WidthName(w) << ": \"" << range << "\"";
+        ASSERT_EQ(Found(search, range, shift), Expected(search, range))
+            << WidthName(w) << ", " << SearchName(search) << ": \"" << range << "\"";
       }
     }
   }
@@ -177,7 +202,34 @@ TEST_F(EachWidth, OtherNeedleLengthsTakeThePlainLoop) {
       EXPECT_EQ(Found(search, "xyz", 5, "", "", ""), 0) << WidthName(w) << ": an empty needle is found at the start";
       EXPECT_EQ(Found(search, Filler(100) + "03/02/1993", 3, "", "", "03/02/1993"), 100) << WidthName(w);
     }
-    EXPECT_EQ(Found(Search::kDateOrStop, "ab\x1a" "abd", 0, "", "", "abd"), 2) << WidthName(w);
+    for (Search search : {Search::kDateOrStop, Search::kAnchoredOrStop}) {
+      EXPECT_EQ(Found(search, "ab\x1a" "abd", 0, "", "", "abd"), 2) << WidthName(w) << ", " << SearchName(search);
+    }
+  }
+}
+
+// The anchored search jumps to the needle's first non-digit (its last byte
+// when it has none) and compares around it: the anchor first, last and in
+// the middle of the needle, at each end of the range with the needle's rest
+// just outside, and repeated (the slash ending a near miss is the next
+// place's anchor).
+TEST(FindDateAnchored, WhereverTheAnchorFalls) {
+  struct Case {
+    std::string needle, range, before, after;
+    long at;
+  } cases[] = {
+      {"/93", "x/93", "", "", 1},          {"/93", "x/9", "", "3", -1},     {"/93", "93", "/", "", -1},
+      {"/93", "/", "", "93", -1},          {"/93", "//93", "", "", 1},      {"1993", "1993", "", "", 0},
+      {"1993", "x19931", "", "", 1},       {"1993", "199", "", "3", -1},    {"1993", "993", "1", "", -1},
+      {"1993", "1", "", "993", -1},        {"12/3", "12/", "", "3", -1},    {"12/3", "/3", "12", "", -1},
+      {kToday, "03/03/02/93", "", "", 3},  {kToday, "0/03/02/93", "", "", 2}, {kToday, "/02/93", "03", "", -1},
+      {kToday, "03/02/9", "", "3", -1},    {kToday, "03/02/93", "/", "/", 0},
+  };
+  for (const Case& c : cases) {
+    for (Search search : {Search::kAnchored, Search::kAnchoredOrStop}) {
+      EXPECT_EQ(Found(search, c.range, 3, c.before, c.after, c.needle), c.at)
+          << SearchName(search) << ": " << c.needle << " in " << c.before << "[" << c.range << "]" << c.after;
+    }
   }
 }
 

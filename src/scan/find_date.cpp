@@ -1,5 +1,7 @@
 #include "scan/find_date.h"
 
+#include "platform/platform.h"
+
 // Plain C++ and nothing else, since the DOS build compiles it freestanding.
 namespace {
 
@@ -26,7 +28,45 @@ const char* Search(const char* from, const char* to, const char* needle, int len
   return nullptr;
 }
 
+// The byte of the needle that FindDateAnchored jumps to: the first one that
+// is not a digit (a date's slash), since a log is full of digits (times,
+// speeds, counts) and holds a slash hardly anywhere but in its dates. A
+// needle of digits only takes its last byte.
+int AnchorOf(const char* needle, int length) {
+  for (int i = 0; i < length; ++i) {
+    if (needle[i] < '0' || needle[i] > '9') return i;
+  }
+  return length - 1;
+}
+
 }  // namespace
+
+const char* FindDateAnchored(const char* from, const char* to, const char* needle, int length) {
+  if (length <= 0) return from <= to ? from : nullptr;
+  if (to - from < length) return nullptr;
+  const int anchor = AnchorOf(needle, length);
+  const char anchor_byte = needle[anchor];
+  // The anchor of a needle that starts at `from`, and one past the anchor
+  // of the last place the needle fits: the byte search never leaves the range.
+  const char* const last = to - length + anchor + 1;
+  for (const char* p = from + anchor; p < last; ++p) {
+    p = FindByte(p, last, anchor_byte);
+    if (p == nullptr) return nullptr;
+    const char* at = p - anchor;
+    int same = 0;
+    while (same < length && at[same] == needle[same]) ++same;
+    if (same == length) return at;
+  }
+  return nullptr;
+}
+
+const char* FindDateOrByteAnchored(const char* from, const char* to, const char* needle, int length, char stop) {
+  // A needle before the first `stop` ends before it, since the needle
+  // holds no `stop`: it is found in the range up to there.
+  const char* at_stop = FindByte(from, to, stop);
+  const char* hit = FindDateAnchored(from, at_stop ? at_stop : to, needle, length);
+  return hit ? hit : at_stop;
+}
 
 const char* FindDatePlain(const char* from, const char* to, const char* needle, int length) {
   return Search(from, to, needle, length, -1);

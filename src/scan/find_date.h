@@ -15,7 +15,8 @@ const char* FindDateOrByte(const char* from, const char* to, const char* needle,
 //
 // FindDate sifts the buffer a block at a time, as wide as the build and the
 // CPU allow: 32 bytes with AVX2, 16 with SSE2 (x86-64 builds only, chosen
-// at start-up), byte by byte everywhere else (the DOS build). The tests and
+// at start-up), byte by byte everywhere else, where the platform's byte
+// search does the stepping (FindDateAnchored; the DOS build). The tests and
 // fuzz_scan run every width this machine has against the plain loop.
 
 enum class SiftWidth { kPlain, kSse2, kAvx2 };
@@ -33,3 +34,11 @@ SiftWidth CurrentSiftWidth();
 // for ranges shorter than their blocks.
 const char* FindDatePlain(const char* from, const char* to, const char* needle, int length);
 const char* FindDateOrBytePlain(const char* from, const char* to, const char* needle, int length, char stop);
+
+// The search of builds whose byte search (FindByte, platform.h) is far
+// quicker than a loop over the bytes: the DOS build, where it is one string
+// instruction. It jumps from one place of the needle's least common byte to
+// the next and compares the rest of the needle there. Same results as the
+// plain loops.
+const char* FindDateAnchored(const char* from, const char* to, const char* needle, int length);
+const char* FindDateOrByteAnchored(const char* from, const char* to, const char* needle, int length, char stop);
