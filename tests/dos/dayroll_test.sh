@@ -16,16 +16,10 @@ linux=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 work=${2:-$(mktemp -d)}
 mkdir -p "$work"
 
-for tool in clang++ ld dosbox faketime perl; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "skipped: $tool is not installed (apt-get install -y clang binutils dosbox faketime)"
-    exit 77
-  fi
-done
+. "$here/common.sh"
+need_tools clang++ ld dosbox faketime perl
 
-export DAYROLL_DOS_BUILD=$work/build
-{ "$root/scripts/build-dos.sh" && "$root/scripts/build-dos.sh" --tools; } >"$work/build.log" 2>&1 ||
-  { cat "$work/build.log"; exit 1; }
+build_dos "$work"
 
 failures=0
 check() {  # check WHAT EXPECTED ACTUAL

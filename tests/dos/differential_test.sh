@@ -30,14 +30,10 @@ random_boards=${DAYROLL_DIFF_BOARDS:-300}
 sessions=${DAYROLL_DIFF_SESSIONS:-2}
 rate=${DAYROLL_DIFF_RATE:-20}
 
+. "$here/common.sh"
 tools=(clang++ ld dosbox faketime perl)
 [ "$(id -u)" -eq 0 ] && tools+=(setpriv)
-for tool in "${tools[@]}"; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "skipped: $tool is not installed (apt-get install -y clang binutils dosbox faketime perl util-linux)"
-    exit 77
-  fi
-done
+need_tools "${tools[@]}"
 preload=
 for lib in /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1; do
   [ -f "$lib" ] && preload=$lib && break
@@ -57,9 +53,7 @@ fi
 chmod 755 "$work"
 start=$SECONDS
 
-export DAYROLL_DOS_BUILD=$work/build
-{ "$root/scripts/build-dos.sh" && "$root/scripts/build-dos.sh" --tools; } >"$work/build.log" 2>&1 ||
-  { cat "$work/build.log"; exit 1; }
+build_dos "$work"
 
 # Root writes a file of mode 0444: the read-only bulletin is only refused
 # when both builds run as a user the mode applies to.
