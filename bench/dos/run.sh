@@ -64,6 +64,11 @@ for name in readonly ticks; do
 done
 c++ -std=c++20 -O2 -o "$out/genlog" "$root/bench/genlog.cpp"
 
+# A CPU of one speed: with cycles=max DOSBox speeds its CPU up and down with
+# the host's load and after an idle wait (dayroll's title), and the two
+# programs would not run on the same machine.
+export DOSBOX_CYCLES=${DOSBOX_CYCLES:-fixed 200000}
+
 tmp=$(mktemp -d "${BENCH_TMP:-${TMPDIR:-/tmp}}/dayroll-dos-bench.XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
 c=$tmp/c
@@ -113,6 +118,25 @@ if [ "$(grep -c . "$c/TIMES.TXT")" -ne $((1 + 6 * (rounds + 1))) ]; then
 fi
 rows=$(grep -ac '^@0C@' "$c/BIG/BULL.BBS" || true)
 
+# The same four runs timed from the host instead: one DOSBox session for
+# each, its wall clock, the empty log's session taken off the big log's.
+# DOSBox's emulated clock runs slow for a while after dayroll's idle title
+# wait, which the ticks above cannot see; the host's clock is not fooled.
+echo "== $rounds rounds of one DOSBox session a run, timed by the host's clock"
+: >"$tmp/wall.txt"
+for ((r = 0; r <= rounds; r++)); do
+  for run in "dayroll DAYROLL.COM BULL.BBS" "readonly READONLY.COM ACT.LOG"; do
+    read -r name program argument <<<"$run"
+    for board in BIG EMPTY; do
+      started=$(date +%s%N)
+      DOSBOX_RESULTS=$tmp/wall-results "$root/tests/dos/run_dosbox.sh" "$c" \
+        "CD \\$board"$'\r\n'"C:\\$program $argument" "$at" >"$tmp/harness.log" 2>&1 ||
+        { cat "$tmp/harness.log"; exit 1; }
+      [ "$r" -eq 0 ] || echo "${name}_$board $((($(date +%s%N) - started) / 1000000))" >>"$tmp/wall.txt"
+    done
+  done
+done
+
 # Ticks to seconds: the BIOS counts 1193180 / 65536 = 18.2065 a second.
 report() {
   tr -d '\r' <"$c/TIMES.TXT" | awk -v rounds="$rounds" '
@@ -142,6 +166,29 @@ report() {
       printf "   one pass over the log, REPNE SCASB:           %7.3f s (readonlyS - readonly)\n", s(m["readonlyS_BIG"] - m["readonly_BIG"])
     }'
 }
+# Milliseconds of the host's clock, per DOSBox session.
+wall_report() {
+  awk -v rounds="$rounds" '
+    function median(name,   n, i, j, t, v) {
+      n = 0
+      for (i = 1; i <= rounds; i++) v[++n] = d[name, i]
+      for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (v[j] < v[i]) { t = v[i]; v[i] = v[j]; v[j] = t }
+      return (n % 2) ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+    }
+    { seen[$1]++; d[$1, seen[$1]] = $2 }
+    END {
+      split("dayroll_BIG dayroll_EMPTY readonly_BIG readonly_EMPTY", names, " ")
+      for (k = 1; k <= 4; k++) {
+        m[names[k]] = median(names[k])
+        printf "   %-16s median %6.3f s a session\n", names[k], m[names[k]] / 1000
+      }
+      scan = m["dayroll_BIG"] - m["dayroll_EMPTY"]
+      read = m["readonly_BIG"] - m["readonly_EMPTY"]
+      printf "\n   dayroll scan  (big - empty log): %7.3f s\n", scan / 1000
+      printf "   read-only     (big - empty log): %7.3f s\n", read / 1000
+      if (read > 0) printf "   ratio dayroll / read-only:       %7.2f   (target <= 2: %s)\n", scan / read, (scan / read <= 2) ? "met" : "MISSED"
+    }' "$tmp/wall.txt"
+}
 size=$(stat -c %s "$out/DAYROLL.COM")
 end=$((16#$(nm "$out/DAYROLL.elf" | awk '$3 == "__bss_end" { print $1 }')))
 stack=$(($(sed -n 's/^STACK_SIZE = \(0x[0-9A-Fa-f]*\);.*/\1/p' "$root/src/platform/dos/dos.ld")))
@@ -151,6 +198,10 @@ stack=$(($(sed -n 's/^STACK_SIZE = \(0x[0-9A-Fa-f]*\);.*/\1/p' "$root/src/platfo
   echo "machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//'), $(uname -sr)"
   echo "log: $(stat -c %s "$c/BIG/ACT.LOG") bytes, $rows rows of today in the bulletin; read buffer $(sed -n 's/.*kDosLogReadBufferSize = \([0-9]*\);.*/\1/p' "$root/src/platform/dos/dos_calls.h") bytes; $rounds rounds"
   echo
+  echo "timed by the host's clock (one DOSBox session a run; the figure to go by):"
+  wall_report
+  echo
+  echo "timed inside DOS by the BIOS ticks (one session for all; dayroll's after an idle wait, on a slowed clock):"
   report
   echo
   echo "   DAYROLL.COM: $size bytes (a .COM holds at most 65280); code, data and .bss end at $end,"

@@ -20,6 +20,9 @@
 #               and its columns; see scrdump.cpp
 #   screen.txt  the 25 rows of glyphs as text, a CR-less line each
 #   dosbox.log  what DOSBox itself said
+# $DOSBOX_CYCLES sets DOSBox's cycles (default max: as fast as the host
+# goes; "fixed 200000" for a CPU whose speed does not change with the load,
+# as a benchmark wants).
 # With $DOSBOX_AS_USER (UID:GID, when run as root), DOSBox runs as that user
 # (setpriv), so the host refuses it what it refuses that user: a file of
 # mode 0444 cannot be written. BOARD_DIR must then be that user's to write.
@@ -93,7 +96,7 @@ frameskip=10
 [cpu]
 core=auto
 cputype=auto
-cycles=max
+cycles=@CYCLES@
 [mixer]
 nosound=true
 [midi]
@@ -124,6 +127,7 @@ ipx=false
 CONF
 
 sed -i "s/@MACHINE@/${DOSBOX_MACHINE:-svga_s3}/" "$tools/dosbox.conf"
+sed -i "s/@CYCLES@/${DOSBOX_CYCLES:-max}/" "$tools/dosbox.conf"
 
 # The exit code through IF ERRORLEVEL (true for that code or any higher),
 # highest first; then the screen as COMMAND left it (ECHO OFF: the batch

@@ -22,6 +22,7 @@ struct Screen {
   unsigned page = 0;
   unsigned cursor_start = 6, cursor_end = 7;  // the shape the user had
   int cursor_shown = -1;       // the visibility last set, -1 none yet
+  int cursor_at = -1;          // the position last set (row << 8 | column), -1 none yet
   unsigned long old_ctrl_break = 0;  // int 1Bh before ours
 };
 
@@ -140,6 +141,13 @@ void StartPlatform(Console& c) {
 }
 
 void PresentConsole(Console& c) {
+  // Shown before every read of the log: a model that did not change since
+  // costs nothing (each look at video memory is a far copy of 4,000 bytes).
+  int cursor_at = ((Clamp(CursorRow(c), 1, kScreenRows) - 1) << 8) | (Clamp(CursorColumn(c), 1, kScreenColumns) - 1);
+  if (!c.dirty && c.bells == 0 && cursor_at == g_screen.cursor_at &&
+      (c.cursor_visible ? 1 : 0) == g_screen.cursor_shown) {
+    return;
+  }
   if (g_screen.console != nullptr && c.output == ConsoleOutput::kScreen) {
     // Compared with what video memory holds, not with what we last wrote:
     // whatever DOS printed (a "^C") is put right as well.
@@ -159,10 +167,9 @@ void PresentConsole(Console& c) {
     DosRegisters at;
     at.eax = 0x0200;
     at.ebx = static_cast<unsigned long>(g_screen.page) << 8;
-    int row = Clamp(CursorRow(c), 1, kScreenRows) - 1;
-    int column = Clamp(CursorColumn(c), 1, kScreenColumns) - 1;
-    at.edx = static_cast<unsigned long>((row << 8) | column);
+    at.edx = static_cast<unsigned long>(cursor_at);
     DosInt10(&at);
+    g_screen.cursor_at = cursor_at;
 
     int visible = c.cursor_visible ? 1 : 0;
     if (visible != g_screen.cursor_shown) {
