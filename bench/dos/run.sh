@@ -162,7 +162,7 @@ report() {
       printf "   read-only     (big - empty log): %7.3f s\n", s(read)
       if (read > 0) printf "   ratio dayroll / read-only:       %7.2f   (target <= 2: %s)\n", scan / read, (scan / read <= 2) ? "met" : "MISSED"
       printf "   dayroll on the empty log:        %7.3f s   (the 1.5 s title and the rest of a run)\n", s(m["dayroll_EMPTY"])
-      printf "\n   one pass over the log, FindByte (byte loop):   %7.3f s (readonlyF - readonly)\n", s(m["readonlyF_BIG"] - m["readonly_BIG"])
+      printf "\n   one pass over the log, FindByte:               %7.3f s (readonlyF - readonly)\n", s(m["readonlyF_BIG"] - m["readonly_BIG"])
       printf "   one pass over the log, REPNE SCASB:           %7.3f s (readonlyS - readonly)\n", s(m["readonlyS_BIG"] - m["readonly_BIG"])
     }'
 }
@@ -201,7 +201,7 @@ stack=$(($(sed -n 's/^STACK_SIZE = \(0x[0-9A-Fa-f]*\);.*/\1/p' "$root/src/platfo
   echo "timed by the host's clock (one DOSBox session a run; the figure to go by):"
   wall_report
   echo
-  echo "timed inside DOS by the BIOS ticks (one session for all; dayroll's after an idle wait, on a slowed clock):"
+  echo "timed inside DOS by the BIOS ticks (one session for all; 55 ms a tick):"
   report
   echo
   echo "   DAYROLL.COM: $size bytes (a .COM holds at most 65280); code, data and .bss end at $end,"
