@@ -70,7 +70,7 @@ Step Refill(RunState& run, Framing& f) {
 
 Window Look(const TextReader& log, Framing& f) {
   Window w;
-  w.base = log.buffer;
+  w.base = log.bytes;
   w.pos = w.base + log.pos;
   w.end = w.base + log.end;
   if (!f.ctrl_z_known) {
@@ -164,11 +164,9 @@ Step SeekToday(RunState& run, Framing& f, const Window& w) {
   return HandOnLine(run, f, w, line);
 }
 
-}  // namespace
-
-void LogScan(RunState& run) {
+// The lines of the log to the end of its text.
+void ScanLines(RunState& run) {
   TextReader& log = run.log;
-  run.scan_marker.length = 0;
   Framing f;
   for (;;) {
     if (log.pos == log.end && Refill(run, f) == Step::kStop) return;
@@ -178,4 +176,14 @@ void LogScan(RunState& run) {
                              : SeekToday(run, f, w);
     if (step == Step::kStop) return;
   }
+}
+
+}  // namespace
+
+// A log that can be mapped is looked at where it lies, with no copy.
+void LogScan(RunState& run) {
+  run.scan_marker.length = 0;
+  ReadThroughWindows(run.log);
+  ScanLines(run);
+  if (!EndWindows(run.log)) FatalFileError(run, "read", run.config.ActivityLogPath.View(), run.log.error);
 }
