@@ -29,7 +29,12 @@ bool EndWindows(TextReader& r) {
 
 namespace {
 
-// The window a buffer's worth further on; when it is used up, the next
+// Mapped, a fill hands on this many buffers' worth of the window: few
+// enough that the scan's passes over them find them in the CPU's cache
+// (256 KiB of the program's 64 KiB buffer), enough to keep the steps few.
+constexpr long kSliceBuffers = 4;
+
+// The window some buffers' worth further on; when it is used up, the next
 // window, which holds the unread bytes and what follows them. `mapped` is
 // cleared when the file cannot be mapped: then it is read.
 long FillFromWindow(TextReader& r) {
@@ -60,7 +65,7 @@ long FillFromWindow(TextReader& r) {
     }
   }
   long added = r.window_end - r.end;
-  if (added > r.capacity) added = r.capacity;
+  if (added > kSliceBuffers * r.capacity) added = kSliceBuffers * r.capacity;
   r.end += added;
   r.offset += added;
   return added;

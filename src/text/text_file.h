@@ -18,8 +18,8 @@ struct TextReader {
   long pos = 0;  // unread bytes are bytes[pos, end)
   long end = 0;
   long offset = 0;           // where bytes[end] lies in the file
-  // Mapped, a fill hands on the window a buffer's worth at a time (the scan
-  // sifts what the CPU's cache still holds); the window ends here.
+  // Mapped, a fill hands on the window a few buffers' worth at a time (the
+  // scan sifts what the CPU's cache still holds); the window ends here.
   long window_end = 0;
   bool mapped = false;       // fills take from mapped windows instead of reading
   bool eof = false;          // the file has no more bytes

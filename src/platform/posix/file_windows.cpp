@@ -103,6 +103,9 @@ WindowResult MapFileWindow(int handle, long offset, const char*& bytes, long& le
   long want = g_window.size_seen - offset;
   if (want > g_file_window_bytes) want = g_file_window_bytes;
   std::size_t span = static_cast<std::size_t>(offset - start + want);
+  // The window before goes first: the new one holds its unread bytes, and
+  // the two are never resident at once.
+  Unmap();
   void* p = mmap(nullptr, span, PROT_READ, MAP_SHARED, handle, static_cast<off_t>(start));
   if (p == MAP_FAILED) {
     if (first) return WindowResult::kUnmappable;  // a file system that cannot map: read it
@@ -110,7 +113,6 @@ WindowResult MapFileWindow(int handle, long offset, const char*& bytes, long& le
     return WindowResult::kFailed;
   }
   InstallFaultHandler();
-  Unmap();
   std::size_t page = static_cast<std::size_t>(PageSize());
   g_window.base = static_cast<char*>(p);
   g_window.length = (span + page - 1) / page * page;
