@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <limits>
 
 #include "platform/platform.h"
 #include "platform/posix/posix.h"
@@ -92,6 +93,12 @@ WindowResult MapFileWindow(int handle, long offset, const char*& bytes, long& le
   // A FIFO or a device streams; an empty regular file may still be one
   // whose size says nothing (/proc), and reading costs nothing there.
   if (!S_ISREG(st.st_mode) || (first && st.st_size == 0)) return WindowResult::kUnmappable;
+  // Offsets are longs: where they are 32 bits, a larger file is read.
+  if (st.st_size > std::numeric_limits<long>::max()) {
+    if (first) return WindowResult::kUnmappable;
+    error = EOVERFLOW;
+    return WindowResult::kFailed;
+  }
   if (g_window.lost || st.st_size < g_window.size_seen) {
     error = kErrorFileShrank;
     return WindowResult::kFailed;
