@@ -1,7 +1,9 @@
 // The whole scan over any bytes as the activity log. The fast scan (it
 // searches the buffer for today's date) must give the same bulletin and the
 // same console as reading the log line by line, for the full buffer and for
-// small ones whose refills fall inside lines, dates and CR LF pairs.
+// small ones whose refills fall inside lines, dates and CR LF pairs, with
+// the log read through a pipe (as a FIFO) and mapped in windows whose ends
+// fall there too.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -96,7 +98,19 @@ std::string RowBytes(const Console& c, int row) {
   return bytes;
 }
 
-void StartRun(RunState& run, Console& console, const std::string& bulletin, std::size_t capacity) {
+// A pipe holding all of `log`, its writing end closed.
+int PipeHolding(std::string_view log) {
+  int fds[2];
+  FUZZ_REQUIRE(pipe2(fds, O_CLOEXEC) == 0);
+  FUZZ_REQUIRE(fcntl(fds[1], F_SETPIPE_SZ, 64 * 1024) >= static_cast<int>(log.size()));
+  FUZZ_REQUIRE(WriteAllBytes(fds[1], log));
+  FUZZ_REQUIRE(close(fds[1]) == 0);
+  return fds[0];
+}
+
+// The log from its file, or from a pipe holding `piped`.
+void StartRun(RunState& run, Console& console, const std::string& bulletin, std::size_t capacity,
+              const std::string_view* piped = nullptr) {
   console.output = ConsoleOutput::kModelOnly;
   run.console = &console;
   run.clock.fixed = true;
@@ -104,7 +118,7 @@ void StartRun(RunState& run, Console& console, const std::string& bulletin, std:
   run.bulletin_path = bulletin.c_str();
   AssignText(run.config.ActivityLogPath, "ACTIVITY.LOG");
   WriteBulletinHeader(run);
-  int fd = OpenForReading(ScratchPaths().log.c_str());
+  int fd = piped ? PipeHolding(*piped) : OpenForReading(ScratchPaths().log.c_str());
   FUZZ_REQUIRE(fd >= 0);
   AttachReader(run.log, fd, g_log_buffer, static_cast<long>(capacity));
 }
@@ -168,44 +182,57 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckBulletinShape(expected);
 
   // The buffer size comes from the input's length, so it varies without
-  // taking bytes away from the log; so does which width of the date search
-  // goes with which buffer, every width this machine has once per input.
+  // taking bytes away from the log; so do the mapped windows' size and
+  // which width of the date search goes with which buffer, every width this
+  // machine has once per input. Each buffer is used piped and mapped.
   const std::size_t capacities[] = {kLogBufferSize, kSmallestBuffer, kSmallestBuffer + size % 115};
+  const long windows[] = {static_cast<long>(kSmallestBuffer + size % 97), static_cast<long>(kSmallestBuffer),
+                          4096 + static_cast<long>(size % 211)};
   SiftWidth widths[3];
   std::size_t width_count = 0;
   for (SiftWidth w : {SiftWidth::kPlain, SiftWidth::kSse2, SiftWidth::kAvx2}) {
     if (HaveSiftWidth(w)) widths[width_count++] = w;
   }
   const SiftWidth widest = CurrentSiftWidth();
+  const long program_window = g_file_window_bytes;
   for (std::size_t i = 0; i < std::size(capacities); ++i) {
-    const std::size_t capacity = capacities[i];
-    const SiftWidth width = widths[(size + i) % width_count];
-    UseSiftWidth(width);
-    Console console;
-    RunState run;
-    StartRun(run, console, paths.fast, capacity);
-    LogScan(run);
-    EndRun(run);
-    std::string got = ReadWhole(paths.fast);
-    bool same_bulletin = got == expected;
-    bool same_screen = SameScreen(console, reference_console);
-    if (!same_bulletin || !same_screen) {
-      std::fprintf(stderr, "\nscan with a %zu-byte buffer, sift width %d, differs from line-by-line reading (files in %s)\n",
-                   capacity, static_cast<int>(width), paths.dir.c_str());
-      PrintEscaped("log", log);
-      PrintEscaped("line by line", std::string_view(expected).substr(static_cast<std::size_t>(BulletinHeader().length)));
-      PrintEscaped("scan", std::string_view(got).substr(std::min(got.size(), static_cast<std::size_t>(BulletinHeader().length))));
-      for (int r = 1; r <= kScreenRows && !same_screen; ++r) {
-        std::string a = RowBytes(reference_console, r), b = RowBytes(console, r);
-        if (a != b) {
-          std::fprintf(stderr, "screen row %d:\n", r);
-          PrintEscaped("  line by line", a);
-          PrintEscaped("  scan", b);
+    for (bool piped : {true, false}) {
+      const std::size_t capacity = capacities[i];
+      const SiftWidth width = widths[(size + i) % width_count];
+      UseSiftWidth(width);
+      g_file_window_bytes = piped ? program_window : windows[i];
+      Console console;
+      RunState run;
+      StartRun(run, console, paths.fast, capacity, piped ? &log : nullptr);
+      LogScan(run);
+      EndRun(run);
+      g_file_window_bytes = program_window;
+      std::string got = ReadWhole(paths.fast);
+      bool same_bulletin = got == expected;
+      bool same_screen = SameScreen(console, reference_console);
+      if (!same_bulletin || !same_screen) {
+        if (piped) {
+          std::fprintf(stderr, "\npiped scan with a %zu-byte buffer", capacity);
+        } else {
+          std::fprintf(stderr, "\nmapped scan in windows of %ld bytes with a %zu-byte buffer", windows[i], capacity);
+        }
+        std::fprintf(stderr, ", sift width %d, differs from line-by-line reading (files in %s)\n",
+                     static_cast<int>(width), paths.dir.c_str());
+        PrintEscaped("log", log);
+        PrintEscaped("line by line", std::string_view(expected).substr(static_cast<std::size_t>(BulletinHeader().length)));
+        PrintEscaped("scan", std::string_view(got).substr(std::min(got.size(), static_cast<std::size_t>(BulletinHeader().length))));
+        for (int r = 1; r <= kScreenRows && !same_screen; ++r) {
+          std::string a = RowBytes(reference_console, r), b = RowBytes(console, r);
+          if (a != b) {
+            std::fprintf(stderr, "screen row %d:\n", r);
+            PrintEscaped("  line by line", a);
+            PrintEscaped("  scan", b);
+          }
         }
       }
+      FUZZ_REQUIRE(same_bulletin);
+      FUZZ_REQUIRE(same_screen);
     }
-    FUZZ_REQUIRE(same_bulletin);
-    FUZZ_REQUIRE(same_screen);
   }
   UseSiftWidth(widest);
   RemoveScratch(paths);

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bulletin/bulletin.h"
@@ -39,21 +41,56 @@ void RecordEchoes(RunFixture& f) {
   SetPlainOutput(open((f.dir.path / "echoes.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
 }
 
+// How the scan gets the log: mapped in windows of at most `window` bytes
+// (0: the program's own size), or through a pipe, read into the buffer as a
+// FIFO is.
+struct Feed {
+  bool piped = false;
+  long window = 0;
+};
+
+// The mapped windows' size for the life of one scan.
+struct WindowSize {
+  long saved = g_file_window_bytes;
+  explicit WindowSize(long bytes) {
+    if (bytes > 0) g_file_window_bytes = bytes;
+  }
+  ~WindowSize() { g_file_window_bytes = saved; }
+};
+
+// A pipe holding all of `log`, its writing end closed.
+int PipeHolding(const std::string& log) {
+  int fds[2];
+  EXPECT_EQ(pipe2(fds, O_CLOEXEC), 0);
+  EXPECT_LE(log.size(), 65536u) << "more than a pipe holds";
+  EXPECT_TRUE(WriteAllBytes(fds[1], log));
+  close(fds[1]);
+  return fds[0];
+}
+
 // Scans `log` into a fresh bulletin. The console's window is the whole
 // screen, so each echo stays on a row of its own to be read back.
 struct Scan : RunFixture {
   // With `record`, every echo also goes out as a plain line to echoes.txt.
   std::vector<char> buffer;
-  explicit Scan(const std::string& log, std::size_t buffer_size = kLogBufferSize, bool record = false)
+  explicit Scan(const std::string& log, std::size_t buffer_size = kLogBufferSize, bool record = false, Feed feed = {})
       : buffer(buffer_size) {
     if (record) RecordEchoes(*this);
     WriteBulletinHeader(run);
-    e2e::WriteFile(dir.path / "ACT.LOG", log);
-    int fd = OpenForReading((dir.path / "ACT.LOG").c_str());
+    int fd = -1;
+    if (feed.piped) {
+      fd = PipeHolding(log);
+    } else {
+      e2e::WriteFile(dir.path / "ACT.LOG", log);
+      fd = OpenForReading((dir.path / "ACT.LOG").c_str());
+    }
     EXPECT_GE(fd, 0);
     AttachReader(run.log, fd, buffer.data(), static_cast<long>(buffer.size()));
     ClearWindow(console);
-    LogScan(run);
+    {
+      WindowSize size(feed.window);
+      LogScan(run);
+    }
     close(fd);
     FlushConsole(console);
   }
@@ -188,6 +225,9 @@ TEST(LogScan, SameRowsAndEchoesAsALineByLineReading) {
                                 "03/01/93", "13/02/93", "03/02/98", "3/02/93", "03/02/9", "//", "x", "xxx",
                                 "xxxxxxx"};
   const std::size_t buffers[] = {141, 150, 200, 1000, kLogBufferSize};
+  // Mapped windows from the smallest the scan is made for, so their ends
+  // fall inside lines, dates and CR LF pairs, to the program's own.
+  const long windows[] = {141, 142, 163, 200, 1000, 4097, 0};
   // Each width of the date search this machine has, the plain loop of the
   // builds without a wider one included.
   const SiftWidth widths[] = {SiftWidth::kPlain, SiftWidth::kSse2, SiftWidth::kAvx2};
@@ -202,17 +242,125 @@ TEST(LogScan, SameRowsAndEchoesAsALineByLineReading) {
     }
     RunFixture reference;
     std::string expected = ReferenceRows(reference, log);
+    int turn = 0;
     for (SiftWidth width : widths) {
       if (!HaveSiftWidth(width)) continue;
       UseSiftWidth(width);
       for (std::size_t buffer : buffers) {
-        Scan s(log, buffer, true);
-        ASSERT_EQ(s.Rows(), expected) << "round " << round << ", buffer " << buffer << ", width " << static_cast<int>(width);
-        ASSERT_EQ(Shown(s), Shown(reference)) << "round " << round << ", buffer " << buffer << ", width " << static_cast<int>(width);
+        const long window = windows[static_cast<std::size_t>(round + turn++) % std::size(windows)];
+        for (Feed feed : {Feed{true, 0}, Feed{false, window}}) {
+          Scan s(log, buffer, true, feed);
+          std::string what = "round " + std::to_string(round) + ", buffer " + std::to_string(buffer) + ", width " +
+                             std::to_string(static_cast<int>(width)) +
+                             (feed.piped ? ", piped" : ", mapped, window " + std::to_string(window));
+          ASSERT_EQ(s.Rows(), expected) << what;
+          ASSERT_EQ(Shown(s), Shown(reference)) << what;
+        }
       }
     }
   }
   UseSiftWidth(widest);
+}
+
+// The program's own window size, with lines of today across the ends of
+// its windows (each starts at the page of the first unread byte).
+TEST(LogScan, LinesAcrossTheProgramsWindowEnds) {
+  const std::size_t window = static_cast<std::size_t>(g_file_window_bytes);
+  std::string log;
+  const std::string filler = std::string(70, '-') + "\r\n";
+  for (std::size_t cross : {window, 2 * window - 4096 + 1}) {
+    while (log.size() + filler.size() < cross - 30) log += filler;
+    log += std::string(cross - 30 - log.size(), '.') + "\r\n";  // the next line crosses at its 28th byte
+    log += kJane + "\r\n" + kMary + "\r\n";
+  }
+  log += std::string(window, '#') + "\r\n" + kJohn + "\r\n";
+  RunFixture reference;
+  std::string expected = ReferenceRows(reference, log);
+  EXPECT_EQ(expected, Row(kJane) + Row(kMary) + Row(kJane) + Row(kMary));
+  Scan s(log, kLogBufferSize, true);
+  EXPECT_EQ(s.Rows(), expected);
+  EXPECT_EQ(Shown(s), Shown(reference));
+}
+
+// A log cut short while it is mapped: pages past its new end fault when
+// read. They are read as zeros, and the read fails when the reader next
+// looks at the file (or gives its window up): never a crash, never a
+// complete text.
+TEST(MappedLog, ShrinkingUnderTheReaderFailsTheRead) {
+  struct Case {
+    const char* what;
+    long window;      // 0: the program's own
+    long cut_to;      // the log's new size, after the first fill
+    bool read_past;   // bytes past the new end are read before the next fill
+  } cases[] = {
+      {"cut inside the mapped window, its pages read", 0, 4096, true},
+      {"cut to nothing, the window read", 0, 0, true},
+      {"cut past the window, seen at the next one's look", 8192, 10000, false},
+  };
+  for (const Case& c : cases) {
+    e2e::TempDir dir;
+    const std::string path = (dir.path / "ACT.LOG").string();
+    e2e::WriteFile(path, std::string(5 * 4096, 'x'));
+    int fd = OpenForReading(path.c_str());
+    ASSERT_GE(fd, 0);
+    std::vector<char> buffer(6 * 4096);
+    TextReader r;
+    AttachReader(r, fd, buffer.data(), static_cast<long>(buffer.size()));
+    WindowSize size(c.window);
+    ReadThroughWindows(r);
+    ASSERT_GT(FillReader(r), 0) << c.what;
+    EXPECT_EQ(r.bytes[r.end - 1], 'x') << c.what;
+    ASSERT_EQ(truncate(path.c_str(), c.cut_to), 0);
+    if (c.read_past) {
+      std::string seen(r.bytes + 2 * 4096, 100);
+      EXPECT_EQ(seen, std::string(100, '\0')) << c.what;
+    }
+    r.pos = r.end;
+    EXPECT_EQ(FillReader(r), 0) << c.what;
+    EXPECT_EQ(r.error, kErrorFileShrank) << c.what;
+    EXPECT_STREQ(ErrorText(r.error), "the file shrank while it was read");
+    EXPECT_EQ(EndWindows(r), !c.read_past) << c.what;
+    close(fd);
+  }
+}
+
+// The whole scan, with the log cut to nothing while it stands between two
+// caller lines: the bulletin is a FIFO, and the second row's opening waits
+// until the log is cut. The run ends as a failed read, exit code 1.
+TEST(MappedLog, ScanOfALogCutShortEndsTheRunAsAFailedRead) {
+  EXPECT_EXIT(
+      {
+        RunFixture f;
+        f.console.output = ConsoleOutput::kPlain;
+        SetPlainOutput(2);
+        static Console* shown = &f.console;  // the message's line goes out at the end
+        AddExitHook([] { FlushConsole(*shown); });
+        AssignText(f.run.config.ActivityLogPath, "ACT.LOG");
+        const std::string log_path = (f.dir.path / "ACT.LOG").string();
+        std::string log = kJane + "\r\n" + kMary + "\r\n";
+        while (log.size() < 3 * 4096 * 1024) log += std::string(70, '-') + "\r\n";
+        e2e::WriteFile(log_path, log + kJohn + "\r\n");
+        if (mkfifo(f.bulletin_path.c_str(), 0600) != 0) std::abort();
+        std::thread cutter([&] {
+          char rows[256];
+          int first = open(f.bulletin_path.c_str(), O_RDONLY | O_CLOEXEC);  // the first row's opening
+          while (read(first, rows, sizeof rows) > 0) {
+          }
+          close(first);
+          if (truncate(log_path.c_str(), 0) != 0) std::abort();
+          int second = open(f.bulletin_path.c_str(), O_RDONLY | O_CLOEXEC);
+          while (read(second, rows, sizeof rows) > 0) {
+          }
+          close(second);
+        });
+        cutter.detach();
+        int fd = OpenForReading(log_path.c_str());
+        std::vector<char> buffer(kLogBufferSize);
+        AttachReader(f.run.log, fd, buffer.data(), static_cast<long>(buffer.size()));
+        LogScan(f.run);
+        std::exit(0);  // a scan that came to an end: a false success
+      },
+      ::testing::ExitedWithCode(1), "Cannot read ACT.LOG: the file shrank while it was read");
 }
 
 }  // namespace

@@ -101,6 +101,26 @@ const char* ErrorText(int error);
 // for code, data and stack). At least 141 bytes: a line's 132 and a date.
 char* LogReadBuffer(long& size);
 
+// A file's bytes where they lie, a bounded window at a time, so a reader
+// that only looks at them (the log scan) needs no copy. One file at a time.
+enum class WindowResult {
+  kMapped,      // `bytes` and `length` (> 0): the file from `offset` on
+  kEnd,         // `offset` is at the file's end
+  kUnmappable,  // read it instead (not a regular file, an empty one, a
+                // platform without mapping); only ever for the first window
+  kFailed,      // with `error`: the file shrank while it was read, or a
+                // mapping failed
+};
+// Maps the window that starts at byte `offset` of a file opened kRead (the
+// system's window starts at the page holding it) and gives up the one
+// before, whose bytes are then gone. The file's size is looked at first:
+// only bytes that exist are mapped.
+WindowResult MapFileWindow(int handle, long offset, const char*& bytes, long& length, int& error);
+// Gives up the last window. False, with `error`, when bytes of a window
+// vanished while it was read (the file was cut short between the look at
+// its size and the reading): they were read as zeros.
+bool EndFileWindows(int handle, int& error);
+
 // ---- The clock -----------------------------------------------------------
 
 // The local date and time now.

@@ -35,10 +35,11 @@ enum class Step { kGoOn, kStop };
 struct Framing {
   bool skipping = false;    // inside a line whose first 132 characters are done with
   bool lf_pending = false;  // a CR just ended a line; an LF right after it is skipped
-  // Where the first Ctrl-Z of the buffer is, found once per fill: it ends
-  // the text, and the scan never passes it.
-  bool ctrl_z_known = false;
-  long ctrl_z_at = 0;  // offset into the buffer; log.end when there is none
+  // What is known, since the last fill, of the first Ctrl-Z: it ends the
+  // text, and the scan never passes it. The date search finds it in the
+  // same pass; the rest of a line is looked through only as far as needed.
+  long clear_to = 0;    // no Ctrl-Z before this offset into the buffer
+  long ctrl_z_at = -1;  // the first one's offset, once found
 };
 
 // The unread bytes of the buffer, and where the text stops among them.
@@ -46,7 +47,7 @@ struct Window {
   const char* base;
   const char* pos;
   const char* end;
-  const char* ctrl_z;  // the first Ctrl-Z, or null
+  const char* ctrl_z;  // the first Ctrl-Z, or null while none is found
   const char* limit;   // the Ctrl-Z, else the end
 };
 
@@ -55,7 +56,8 @@ struct Window {
 // waits (a FIFO) shows the console and takes a break itself.
 Step Refill(RunState& run, Framing& f) {
   TextReader& log = run.log;
-  f.ctrl_z_known = false;
+  f.clear_to = 0;
+  f.ctrl_z_at = -1;
   FlushConsole(*run.console);
   for (;;) {
     if (FillReader(log) > 0) return Step::kGoOn;
@@ -70,17 +72,29 @@ Step Refill(RunState& run, Framing& f) {
 
 Window Look(const TextReader& log, Framing& f) {
   Window w;
-  w.base = log.buffer;
+  w.base = log.bytes;
   w.pos = w.base + log.pos;
   w.end = w.base + log.end;
-  if (!f.ctrl_z_known) {
-    const char* z = FindByte(w.pos, w.end, kCtrlZ);
-    f.ctrl_z_at = z ? z - w.base : log.end;
-    f.ctrl_z_known = true;
-  }
-  w.ctrl_z = f.ctrl_z_at < log.end ? w.base + f.ctrl_z_at : nullptr;
+  w.ctrl_z = f.ctrl_z_at >= 0 ? w.base + f.ctrl_z_at : nullptr;
   w.limit = w.ctrl_z ? w.ctrl_z : w.end;
   return w;
+}
+
+void FoundCtrlZ(Framing& f, Window& w, const char* at) {
+  f.ctrl_z_at = at - w.base;
+  w.ctrl_z = w.limit = at;
+}
+
+// Makes known whether the first Ctrl-Z lies before `to`.
+void KnowCtrlZTo(Framing& f, Window& w, const char* to) {
+  if (w.ctrl_z) return;
+  const char* from = w.base + f.clear_to > w.pos ? w.base + f.clear_to : w.pos;
+  if (from >= to) return;
+  if (const char* z = FindByte(from, to, kCtrlZ)) {
+    FoundCtrlZ(f, w, z);
+  } else {
+    f.clear_to = to - w.base;
+  }
 }
 
 // Line framing: the LF that may follow a line's CR.
@@ -91,10 +105,11 @@ Step PassLineFeed(TextReader& log, Framing& f, const Window& w) {
 }
 
 // Line framing: the rest of a line past its 132 characters, up to its CR.
-Step PassRestOfLine(TextReader& log, Framing& f, const Window& w) {
+Step PassRestOfLine(TextReader& log, Framing& f, Window& w) {
   const char* cr = FindByte(w.pos, w.limit, '\r');
+  KnowCtrlZTo(f, w, cr ? cr : w.end);
+  if (w.ctrl_z && (cr == nullptr || w.ctrl_z < cr)) return Step::kStop;
   if (cr == nullptr) {
-    if (w.ctrl_z) return Step::kStop;
     log.pos = log.end;
     return Step::kGoOn;
   }
@@ -106,9 +121,10 @@ Step PassRestOfLine(TextReader& log, Framing& f, const Window& w) {
 
 // Line framing: a line of today, from its start to its CR, the Ctrl-Z, 132
 // characters or the end of the file, handed on.
-Step HandOnLine(RunState& run, Framing& f, const Window& w, const char* line) {
+Step HandOnLine(RunState& run, Framing& f, Window& w, const char* line) {
   TextReader& log = run.log;
   const char* cut = w.end - line > kLogLineLength ? line + kLogLineLength : w.end;
+  KnowCtrlZTo(f, w, cut);
   bool ctrl_z_inside = w.ctrl_z && w.ctrl_z < cut;
   const char* stop = FindByte(line, ctrl_z_inside ? w.ctrl_z : cut, '\r');
   if (stop == nullptr && !ctrl_z_inside && cut == w.end && !log.eof) {
@@ -131,10 +147,16 @@ Step HandOnLine(RunState& run, Framing& f, const Window& w, const char* line) {
 
 // The date search, from the start of a line: the next line that holds
 // today's date within what is read of it, or the end of what can hold one.
-Step SeekToday(RunState& run, Framing& f, const Window& w) {
+Step SeekToday(RunState& run, Framing& f, Window& w) {
   TextReader& log = run.log;
   const BoundedText<8> today = TodayText(run.clock);
-  const char* hit = FindDate(w.pos, w.limit, today.bytes, today.length);
+  const char* hit = FindDateOrByte(w.pos, w.limit, today.bytes, today.length, kCtrlZ);
+  if (hit != nullptr && *hit == kCtrlZ) {
+    FoundCtrlZ(f, w, hit);
+    hit = nullptr;
+  } else if (!w.ctrl_z) {
+    f.clear_to = (hit ? hit : w.end) - w.base;
+  }
   const char* line = w.pos;
   if (const char* last_cr = FindLastByte(w.pos, hit ? hit : w.limit, '\r')) {
     line = last_cr + 1;
@@ -164,11 +186,9 @@ Step SeekToday(RunState& run, Framing& f, const Window& w) {
   return HandOnLine(run, f, w, line);
 }
 
-}  // namespace
-
-void LogScan(RunState& run) {
+// The lines of the log to the end of its text.
+void ScanLines(RunState& run) {
   TextReader& log = run.log;
-  run.scan_marker.length = 0;
   Framing f;
   for (;;) {
     if (log.pos == log.end && Refill(run, f) == Step::kStop) return;
@@ -178,4 +198,14 @@ void LogScan(RunState& run) {
                              : SeekToday(run, f, w);
     if (step == Step::kStop) return;
   }
+}
+
+}  // namespace
+
+// A log that can be mapped is looked at where it lies, with no copy.
+void LogScan(RunState& run) {
+  run.scan_marker.length = 0;
+  ReadThroughWindows(run.log);
+  ScanLines(run);
+  if (!EndWindows(run.log)) FatalFileError(run, "read", run.config.ActivityLogPath.View(), run.log.error);
 }

@@ -6,15 +6,80 @@ void AttachReader(TextReader& reader, int handle, char* buffer, long capacity) {
   reader.handle = handle;
   reader.buffer = buffer;
   reader.capacity = capacity;
+  reader.bytes = buffer;
   reader.pos = reader.end = 0;
+  reader.offset = 0;
+  reader.window_end = 0;
+  reader.mapped = false;
   reader.eof = false;
   reader.error = 0;
   reader.interrupted = false;
 }
 
+void ReadThroughWindows(TextReader& reader) { reader.mapped = true; }
+
+bool EndWindows(TextReader& r) {
+  if (!r.mapped) return true;
+  r.mapped = false;
+  int error = 0;
+  if (EndFileWindows(r.handle, error)) return true;
+  r.error = error;
+  return false;
+}
+
+namespace {
+
+// Mapped, a fill hands on this many buffers' worth of the window: few
+// enough that the scan's passes over them find them in the CPU's cache
+// (256 KiB of the program's 64 KiB buffer), enough to keep the steps few.
+constexpr long kSliceBuffers = 4;
+
+// The window some buffers' worth further on; when it is used up, the next
+// window, which holds the unread bytes and what follows them. `mapped` is
+// cleared when the file cannot be mapped: then it is read.
+long FillFromWindow(TextReader& r) {
+  if (r.end == r.window_end) {
+    long unread = r.end - r.pos;
+    long from = r.offset - unread;
+    const char* bytes = nullptr;
+    long length = 0;
+    int error = 0;
+    switch (MapFileWindow(r.handle, from, bytes, length, error)) {
+      case WindowResult::kMapped:
+        r.bytes = bytes;
+        r.pos = 0;
+        r.end = unread;
+        r.window_end = length;
+        if (length > unread) break;
+        r.eof = true;  // nothing after the unread bytes
+        return 0;
+      case WindowResult::kEnd:
+        r.eof = true;
+        return 0;
+      case WindowResult::kUnmappable:
+        r.mapped = false;
+        return 0;
+      case WindowResult::kFailed:
+        r.error = error;
+        return 0;
+    }
+  }
+  long added = r.window_end - r.end;
+  if (added > kSliceBuffers * r.capacity) added = kSliceBuffers * r.capacity;
+  r.end += added;
+  r.offset += added;
+  return added;
+}
+
+}  // namespace
+
 long FillReader(TextReader& r) {
   r.interrupted = false;
   if (r.eof || r.error) return 0;
+  if (r.mapped) {
+    long added = FillFromWindow(r);
+    if (r.mapped || r.eof || r.error) return added;
+  }
   if (r.pos > 0) {
     __builtin_memmove(r.buffer, r.buffer + r.pos, static_cast<decltype(sizeof 0)>(r.end - r.pos));
     r.end -= r.pos;
@@ -33,6 +98,7 @@ long FillReader(TextReader& r) {
   }
   if (n == 0) r.eof = true;
   r.end += n;
+  r.offset += n;
   return n;
 }
 
@@ -49,12 +115,12 @@ bool HaveByte(TextReader& r) {
 
 }  // namespace
 
-bool TextAtEnd(TextReader& r) { return !HaveByte(r) || r.buffer[r.pos] == kCtrlZ; }
+bool TextAtEnd(TextReader& r) { return !HaveByte(r) || r.bytes[r.pos] == kCtrlZ; }
 
 void ReadTextLineInto(TextReader& r, char* bytes, int capacity, int& length) {
   length = 0;
   while (HaveByte(r)) {
-    const char* start = r.buffer + r.pos;
+    const char* start = r.bytes + r.pos;
     long avail = r.end - r.pos;
     long n = 0;
     while (n < avail && start[n] != '\r' && start[n] != kCtrlZ) ++n;
@@ -66,7 +132,7 @@ void ReadTextLineInto(TextReader& r, char* bytes, int capacity, int& length) {
     if (n == avail) continue;
     if (start[n] == kCtrlZ) return;  // the text ends here; the Ctrl-Z stays unread
     ++r.pos;                         // the CR
-    if (HaveByte(r) && r.buffer[r.pos] == '\n') ++r.pos;
+    if (HaveByte(r) && r.bytes[r.pos] == '\n') ++r.pos;
     return;
   }
 }

@@ -8,13 +8,20 @@
 
 constexpr char kCtrlZ = '\x1A';
 
-// Reads a file through a buffer that the caller owns.
+// Reads a file through a buffer that the caller owns, or, once asked to
+// (ReadThroughWindows), through the platform's mapped windows of the file.
 struct TextReader {
   int handle = -1;
   char* buffer = nullptr;
   long capacity = 0;
-  long pos = 0;  // unread bytes are [pos, end)
+  const char* bytes = nullptr;  // the buffer, or the file's mapped window
+  long pos = 0;  // unread bytes are bytes[pos, end)
   long end = 0;
+  long offset = 0;           // where bytes[end] lies in the file
+  // Mapped, a fill hands on the window a few buffers' worth at a time (the
+  // scan sifts what the CPU's cache still holds); the window ends here.
+  long window_end = 0;
+  bool mapped = false;       // fills take from mapped windows instead of reading
   bool eof = false;          // the file has no more bytes
   int error = 0;             // the reason a read failed; the text then ends
   bool interrupted = false;  // the last read was cut short by a signal or a break
@@ -22,9 +29,19 @@ struct TextReader {
 
 void AttachReader(TextReader& reader, int handle, char* buffer, long capacity);
 
-// Keeps the unread bytes, moved to the front, and reads once more.
-// Returns the number of bytes added; 0 at the end, on an error, or when a
-// signal or a break interrupted the read (then `interrupted` is set).
+// From the next fill on, the file's bytes are looked at where they lie, in
+// mapped windows, when the platform can map the file; else it is read into
+// the buffer as before.
+void ReadThroughWindows(TextReader& reader);
+
+// Gives up the last window. False, with `error` set, when some of a
+// window's bytes vanished while they were read (the file was cut short).
+bool EndWindows(TextReader& reader);
+
+// Keeps the unread bytes (moved to the front of the buffer, or in the next
+// window) and reads once more. Returns the number of bytes added; 0 at the
+// end, on an error, or when a signal or a break interrupted the read (then
+// `interrupted` is set).
 long FillReader(TextReader& reader);
 
 // True when no line is left: the end of the file, a read error, or a Ctrl-Z

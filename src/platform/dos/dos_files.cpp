@@ -237,6 +237,10 @@ char* LogReadBuffer(long& size) {
   return buffer;
 }
 
+// Real mode has no pages to map a file into: the log is read.
+WindowResult MapFileWindow(int, long, const char*&, long&, int&) { return WindowResult::kUnmappable; }
+bool EndFileWindows(int, int&) { return true; }
+
 bool WriteStandardOutput(const char* bytes, int length) {
   // Handle 1 is DOS's standard output, the screen or a file, where a line
   // ends in CR LF: each LF goes out with a CR before it.

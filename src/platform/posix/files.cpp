@@ -122,6 +122,7 @@ bool SameFile(const char* a, const char* b) {
 
 const char* ErrorText(int error) {
   if (error == kErrorInterrupted) return std::strerror(EINTR);
+  if (error == kErrorFileShrank) return "the file shrank while it was read";
   return std::strerror(error);
 }
 

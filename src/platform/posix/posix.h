@@ -35,3 +35,11 @@ int OpenWaiting(const char* path, int flags, OnBreak on_break);
 // After a system call came back with EINTR: does what the signals asked
 // for. False when a break is pending (and, with kEndRun, was not taken).
 bool ResumeAfterSignal(OnBreak on_break);
+
+// The most bytes a mapped window of a file gives (MapFileWindow). A test
+// sets it small, at least a line's 132 bytes and a date, to put window ends
+// inside lines, dates and CR LF pairs.
+extern long g_file_window_bytes;
+
+// The `error` of a read of a mapped file that shrank while it was read.
+constexpr int kErrorFileShrank = -2;
