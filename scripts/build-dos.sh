@@ -124,6 +124,13 @@ case "$what" in
     objects=()
     compile "$out/obj-tools" -- tests/dos/setmode.S
     link SETMODE "${objects[@]}"
+    # The DOS benchmark's: a program that only reads a log through, and a
+    # clock of BIOS ticks.
+    for tool in readonly ticks; do
+      objects=()
+      compile "$out/obj-tools" "$root/src" -- "bench/dos/$tool.cpp"
+      link "$(echo "$tool" | tr a-z A-Z)" "${runtime[@]}" "${objects[@]}"
+    done
     echo "$out/SCRDUMP.COM"
     ;;
   dayroll)

@@ -32,36 +32,10 @@ done
 echo "== build in $out"
 mkdir -p "$out"
 export DAYROLL_DOS_BUILD=$out
+# DAYROLL.COM, and with the tools READONLY.COM and TICKS.COM.
 "$root/scripts/build-dos.sh" >"$out/build.log" 2>&1 && "$root/scripts/build-dos.sh" --tools >>"$out/build.log" 2>&1 ||
   { cat "$out/build.log"; exit 1; }
 
-# READONLY.COM and TICKS.COM as build-dos.sh builds its tools: its compiler
-# flags and platform sources (read out of it, so they cannot drift apart),
-# linked with dos.ld.
-eval "$(sed -n '/^cxxflags=(/,/^)/p; /^asflags=(/p; /^platform=(/,/^)/p' "$root/scripts/build-dos.sh")"
-if [ "${#cxxflags[@]}" -eq 0 ] || [ "${#platform[@]}" -eq 0 ]; then
-  echo "error: no compiler flags or platform sources found in scripts/build-dos.sh" >&2
-  exit 1
-fi
-cxxflags+=(-Werror)
-objdir=$out/obj-bench
-mkdir -p "$objdir"
-runtime=()
-for src in "${platform[@]}"; do
-  obj=$objdir/$(echo "${src%.*}" | tr / _).o
-  case "$src" in
-    *.S) clang "${asflags[@]}" -c "$root/$src" -o "$obj" ;;
-    *) clang++ "${cxxflags[@]}" -I "$root/src" -c "$root/$src" -o "$obj" ;;
-  esac
-  runtime+=("$obj")
-done
-for name in readonly ticks; do
-  upper=$(echo "$name" | tr a-z A-Z)
-  clang++ "${cxxflags[@]}" -I "$root/src" -c "$root/bench/dos/$name.cpp" -o "$objdir/$name.o"
-  ld -m elf_i386 -T "$root/src/platform/dos/dos.ld" --gc-sections --no-undefined \
-    --oformat elf32-i386 --no-warn-rwx-segments -o "$out/$upper.elf" "${runtime[@]}" "$objdir/$name.o"
-  objcopy -O binary "$out/$upper.elf" "$out/$upper.COM"
-done
 c++ -std=c++20 -O2 -o "$out/genlog" "$root/bench/genlog.cpp"
 
 # A CPU of one speed: with cycles=max DOSBox speeds its CPU up and down with
