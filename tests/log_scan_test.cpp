@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -325,8 +326,9 @@ TEST(MappedLog, ShrinkingUnderTheReaderFailsTheRead) {
 }
 
 // The whole scan, with the log cut to nothing while it stands between two
-// caller lines: the bulletin is a FIFO, and the second row's opening waits
-// until the log is cut. The run ends as a failed read, exit code 1.
+// caller lines. The bulletin is a FIFO kept all but full, so the second
+// row's write waits until the test has cut the log and made room. The run
+// ends as a failed read, exit code 1.
 TEST(MappedLog, ScanOfALogCutShortEndsTheRunAsAFailedRead) {
   EXPECT_EXIT(
       {
@@ -341,17 +343,23 @@ TEST(MappedLog, ScanOfALogCutShortEndsTheRunAsAFailedRead) {
         while (log.size() < 3 * 4096 * 1024) log += std::string(70, '-') + "\r\n";
         e2e::WriteFile(log_path, log + kJohn + "\r\n");
         if (mkfifo(f.bulletin_path.c_str(), 0600) != 0) std::abort();
+        // Room for the first row, not for the second.
+        int reader = open(f.bulletin_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        int filler = open(f.bulletin_path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        const int first_row = CallerRow(kJane).length;
+        const int capacity = fcntl(filler, F_GETPIPE_SZ);
+        if (reader < 0 || filler < 0 || capacity <= 0) std::abort();
+        const std::string fill(static_cast<std::size_t>(capacity - first_row - 1), 'x');
+        if (write(filler, fill.data(), fill.size()) != static_cast<ssize_t>(fill.size())) std::abort();
+        close(filler);
         std::thread cutter([&] {
-          char rows[256];
-          int first = open(f.bulletin_path.c_str(), O_RDONLY | O_CLOEXEC);  // the first row's opening
-          while (read(first, rows, sizeof rows) > 0) {
-          }
-          close(first);
+          int waiting = 0;
+          while (ioctl(reader, FIONREAD, &waiting) == 0 && waiting < capacity - 1) usleep(1000);
           if (truncate(log_path.c_str(), 0) != 0) std::abort();
-          int second = open(f.bulletin_path.c_str(), O_RDONLY | O_CLOEXEC);
-          while (read(second, rows, sizeof rows) > 0) {
+          char drain[4096];
+          for (;;) {  // the rest of the run's writes, until it ends
+            if (read(reader, drain, sizeof drain) <= 0) usleep(1000);
           }
-          close(second);
         });
         cutter.detach();
         int fd = OpenForReading(log_path.c_str());
