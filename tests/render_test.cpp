@@ -95,7 +95,12 @@ std::string Mismatches(const TerminalModel& t, const Console& c) {
   for (int y = 1; y <= t.rows && y <= kScreenRows; ++y) {
     for (int x = 1; x <= t.columns && x <= kScreenColumns; ++x) {
       std::string want(Cp437Utf8(c.cells[y - 1][x - 1].glyph));
-      if (t.glyph[t.At(x, y)] != want) out += "(" + std::to_string(x) + "," + std::to_string(y) + ") ";
+      if (t.glyph[t.At(x, y)] == want) continue;
+      out += '(';
+      out += std::to_string(x);
+      out += ',';
+      out += std::to_string(y);
+      out += ") ";
     }
   }
   return out;
