@@ -85,15 +85,6 @@ Pass HotPass(const char* buffer, std::size_t size, long rounds, const std::strin
   return pass;
 }
 
-const char* WidthName(SiftWidth w) {
-  switch (w) {
-    case SiftWidth::kPlain: return "plain";
-    case SiftWidth::kSse2: return "SSE2";
-    case SiftWidth::kAvx2: return "AVX2";
-  }
-  return "?";
-}
-
 void Print(const char* what, const Pass& best, double bytes) {
   std::printf("  %-14s %8.1f ms %7.2f GB/s  (%ld found)\n", what, best.seconds * 1e3, bytes / best.seconds / 1e9,
               best.finds);
@@ -151,7 +142,7 @@ int main(int argc, char** argv) {
       if (i == 0 || h.seconds < hot_best.seconds) hot_best = h;
       if (i == 0 || d.seconds < date_best.seconds) date_best = d;
     }
-    std::printf("%s\n", WidthName(w));
+    std::printf("%s\n", SiftWidthName(w));
     Print("search", search_best, bytes);
     Print("hot", hot_best, static_cast<double>(hot_size) * static_cast<double>(rounds));
     Print("hot date only", date_best, static_cast<double>(hot_size) * static_cast<double>(rounds));

@@ -17,15 +17,6 @@ const char kStop = '\x1a';  // the scan stops at the text's Ctrl-Z
 
 const SiftWidth kWidths[] = {SiftWidth::kPlain, SiftWidth::kSse2, SiftWidth::kAvx2};
 
-const char* WidthName(SiftWidth w) {
-  switch (w) {
-    case SiftWidth::kPlain: return "plain";
-    case SiftWidth::kSse2: return "SSE2";
-    case SiftWidth::kAvx2: return "AVX2";
-  }
-  return "?";
-}
-
 // Runs FindDate at each width this machine has, and puts the widest back.
 class EachWidth : public ::testing::Test {
  protected:
@@ -146,7 +137,7 @@ TEST_F(EachWidth, EdgesOfTheRangeAndOfTheBlocks) {
       for (const Case& c : cases) {
         for (std::size_t shift = 0; shift < 64; ++shift) {
           ASSERT_EQ(Found(search, c.range, shift, c.before, c.after), Expected(search, c.range))
-              << WidthName(w) << ", " << SearchName(search) << ": " << c.what
+              << SiftWidthName(w) << ", " << SearchName(search) << ": " << c.what
               << ", " << c.range.size() << " bytes, shift " << shift;
         }
       }
@@ -162,11 +153,11 @@ TEST_F(EachWidth, TheDateAtEveryPositionOfLongerRanges) {
         std::string range = Filler(size);
         range.replace(at, 8, kToday);
         for (Search search : {Search::kDate, Search::kAnchored}) {
-          ASSERT_EQ(Found(search, range, at % 7), static_cast<long>(at)) << WidthName(w) << ", " << SearchName(search);
+          ASSERT_EQ(Found(search, range, at % 7), static_cast<long>(at)) << SiftWidthName(w) << ", " << SearchName(search);
         }
         range[at] = kStop;
         for (Search search : {Search::kDateOrStop, Search::kAnchoredOrStop}) {
-          ASSERT_EQ(Found(search, range, at % 7), static_cast<long>(at)) << WidthName(w) << ", " << SearchName(search);
+          ASSERT_EQ(Found(search, range, at % 7), static_cast<long>(at)) << SiftWidthName(w) << ", " << SearchName(search);
         }
       }
     }
@@ -187,7 +178,7 @@ TEST_F(EachWidth, SameAsAPlainSearchOnDateLikeBytes) {
       std::size_t shift = rng() % 64;
       for (Search search : kSearches) {
         ASSERT_EQ(Found(search, range, shift), Expected(search, range))
-            << WidthName(w) << ", " << SearchName(search) << ": \"" << range << "\"";
+            << SiftWidthName(w) << ", " << SearchName(search) << ": \"" << range << "\"";
       }
     }
   }
@@ -197,13 +188,13 @@ TEST_F(EachWidth, OtherNeedleLengthsTakeThePlainLoop) {
   for (SiftWidth w : Widths()) {
     UseSiftWidth(w);
     for (Search search : kSearches) {
-      EXPECT_EQ(Found(search, "abcabd", 0, "", "", "abd"), 3) << WidthName(w);
-      EXPECT_EQ(Found(search, "abcab", 0, "", "d", "abd"), -1) << WidthName(w);
-      EXPECT_EQ(Found(search, "xyz", 5, "", "", ""), 0) << WidthName(w) << ": an empty needle is found at the start";
-      EXPECT_EQ(Found(search, Filler(100) + "03/02/1993", 3, "", "", "03/02/1993"), 100) << WidthName(w);
+      EXPECT_EQ(Found(search, "abcabd", 0, "", "", "abd"), 3) << SiftWidthName(w);
+      EXPECT_EQ(Found(search, "abcab", 0, "", "d", "abd"), -1) << SiftWidthName(w);
+      EXPECT_EQ(Found(search, "xyz", 5, "", "", ""), 0) << SiftWidthName(w) << ": an empty needle is found at the start";
+      EXPECT_EQ(Found(search, Filler(100) + "03/02/1993", 3, "", "", "03/02/1993"), 100) << SiftWidthName(w);
     }
     for (Search search : {Search::kDateOrStop, Search::kAnchoredOrStop}) {
-      EXPECT_EQ(Found(search, "ab\x1a" "abd", 0, "", "", "abd"), 2) << WidthName(w) << ", " << SearchName(search);
+      EXPECT_EQ(Found(search, "ab\x1a" "abd", 0, "", "", "abd"), 2) << SiftWidthName(w) << ", " << SearchName(search);
     }
   }
 }

@@ -75,3 +75,12 @@ const char* FindDatePlain(const char* from, const char* to, const char* needle, 
 const char* FindDateOrBytePlain(const char* from, const char* to, const char* needle, int length, char stop) {
   return Search(from, to, needle, length, static_cast<unsigned char>(stop));
 }
+
+const char* SiftWidthName(SiftWidth width) {
+  switch (width) {
+    case SiftWidth::kPlain: return "plain";
+    case SiftWidth::kSse2: return "SSE2";
+    case SiftWidth::kAvx2: return "AVX2";
+  }
+  return "?";
+}

@@ -30,6 +30,9 @@ void UseSiftWidth(SiftWidth width);
 // The width FindDate sifts at now.
 SiftWidth CurrentSiftWidth();
 
+// "plain", "SSE2", "AVX2": for messages.
+const char* SiftWidthName(SiftWidth width);
+
 // The plain loops: what every build can run, and what the wider sifts use
 // for ranges shorter than their blocks.
 const char* FindDatePlain(const char* from, const char* to, const char* needle, int length);

@@ -24,3 +24,14 @@ build_dos() {
     "$root/scripts/build-dos.sh" --tools
   } >"$work/build.log" 2>&1 || { cat "$work/build.log"; exit 1; }
 }
+
+# check WHAT EXPECTED ACTUAL: one line, "ok" or "FAIL", the failures
+# counted in `failures` (which the script sets to 0 first).
+check() {  # check WHAT EXPECTED ACTUAL
+  if [ "$2" != "$3" ]; then
+    echo "FAIL $1: expected [$2], got [$3]"
+    failures=$((failures + 1))
+  else
+    echo "ok   $1"
+  fi
+}

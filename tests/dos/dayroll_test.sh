@@ -22,14 +22,6 @@ need_tools clang++ ld dosbox faketime perl
 build_dos "$work"
 
 failures=0
-check() {  # check WHAT EXPECTED ACTUAL
-  if [ "$2" != "$3" ]; then
-    echo "FAIL $1: expected [$2], got [$3]"
-    failures=$((failures + 1))
-  else
-    echo "ok   $1"
-  fi
-}
 
 at='1993-03-02 10:15:00'
 # board NAME: a fresh pair of board folders, NAME-dos and NAME-linux.

@@ -17,14 +17,6 @@ need_tools clang++ ld dosbox faketime perl
 build_dos "$work" --tools
 
 failures=0
-check() {  # check WHAT EXPECTED ACTUAL
-  if [ "$2" != "$3" ]; then
-    echo "FAIL $1: expected [$2], got [$3]"
-    failures=$((failures + 1))
-  else
-    echo "ok   $1"
-  fi
-}
 
 board=$work/board
 rm -rf "$board"
