@@ -141,6 +141,17 @@ __attribute__((target("avx2"))) const char* Block32Avx2(const Needle& n, const A
 // shorter than a block goes to the plain loop.
 constexpr long kReach = 32 + kDateLength - 1;  // bytes a block of 32 positions reads
 
+// How far ahead of the sift the next bytes are asked for. A log much larger
+// than the caches comes from memory, and the CPU's own prefetcher stops at
+// every 4 KiB page; asking 1.5 KiB ahead keeps the next page's lines coming.
+// A prefetch never faults, so it may point past the range (the address is
+// reckoned as a number, not as a pointer beyond its object).
+constexpr long kPrefetchAhead = 1536;
+
+inline void PrefetchAhead(const char* at) {
+  _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<__UINTPTR_TYPE__>(at) + kPrefetchAhead), _MM_HINT_T0);
+}
+
 const char* Plain(const char* from, const char* to, const char* needle, bool stops, char stop) {
   return stops ? FindDateOrBytePlain(from, to, needle, kDateLength, stop)
                : FindDatePlain(from, to, needle, kDateLength);
@@ -155,6 +166,7 @@ const char* FindSse2(const char* from, const char* to, const char* needle, char 
   if (const char* hit = Block32Sse2<kStop>(n, s, from)) return hit;
   const char* at = AlignedStart(from, 16);
   for (; to - at >= kReach; at += 32) {
+    PrefetchAhead(at);
     if (const char* hit = Block32Sse2<kStop>(n, s, at)) return hit;
   }
   if (to - at > kDateLength - 1) {
@@ -173,6 +185,7 @@ __attribute__((target("avx2"))) const char* FindAvx2(const char* from, const cha
   const char* at = AlignedStart(from, 32);
   // Two registers a turn and one test of both: most blocks hold no survivor.
   for (; to - at >= 32 + kReach; at += 64) {
+    PrefetchAhead(at);
     __m256i low = Sift32<kStop>(s, at), high = Sift32<kStop>(s, at + 32);
     __m256i any = _mm256_or_si256(low, high);
     if (_mm256_testz_si256(any, any)) continue;
