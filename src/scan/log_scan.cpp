@@ -9,16 +9,16 @@ Text132 LeadingPortion(TextView line) {
   return MakeText<132>(CopyText(line, 1, FindText("bps", line) - FindText(":", line) - 7).View());
 }
 
-void HandleLogLine(RunState& run, TextView line) {
-  if (FindText(TodayText(run.clock).View(), line) <= 0) return;
+void HandleLineOfToday(RunState& run, TextView line) {
   Text132 leading = LeadingPortion(line);
   WriteText(*run.console, leading.View());
   LineBreak(*run.console);
-  // The marker is tested first, with its value from before this line.
-  if (FindText(run.scan_marker.View(), leading.View()) > 0 &&
-      FindText(TodayText(run.clock).View(), line) > 0) {
-    AppendCallerLine(run, line);
-  }
+  // The marker is tested with its value from before this line.
+  if (FindText(run.scan_marker.View(), leading.View()) > 0) AppendCallerLine(run, line);
+}
+
+void HandleLogLine(RunState& run, TextView line) {
+  if (FindText(TodayText(run.clock).View(), line) > 0) HandleLineOfToday(run, line);
 }
 
 // Only lines that carry today's date do anything, so the scan searches the
@@ -141,7 +141,7 @@ Step HandOnLine(RunState& run, Framing& f, Window& w, const char* line) {
   } else if (!ends_text) {
     f.skipping = true;  // cut at 132 characters: the rest of the line is skipped
   }
-  HandleLogLine(run, text.View());
+  HandleLineOfToday(run, text.View());  // the date was found in it: no second search
   return ends_text ? Step::kStop : Step::kGoOn;
 }
 

@@ -15,6 +15,9 @@ Text132 LeadingPortion(TextView line);
 // Echo and, for a caller line, the row: what happens to one line of the log.
 void HandleLogLine(RunState& run, TextView line);
 
+// The same for a line known to hold today's date (the scan found it there).
+void HandleLineOfToday(RunState& run, TextView line);
+
 // Reads the open log (run.log) to its end, in mapped windows when the
 // platform can map it. The log's reader must hold at least a line's 132
 // characters and a date, 141 bytes (and so must a mapped window).
