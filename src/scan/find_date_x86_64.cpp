@@ -141,9 +141,10 @@ __attribute__((target("avx2"))) const char* Block32Avx2(const Needle& n, const A
 // shorter than a block goes to the plain loop.
 constexpr long kReach = 32 + kDateLength - 1;  // bytes a block of 32 positions reads
 
-// How far ahead of the sift the next bytes are asked for. A log much larger
-// than the caches comes from memory, and the CPU's own prefetcher stops at
-// every 4 KiB page; asking 1.5 KiB ahead keeps the next page's lines coming.
+// How far ahead of the AVX2 sift the next bytes are asked for. A log much
+// larger than the caches comes from memory, and the CPU's own prefetcher
+// stops at every 4 KiB page; asking 1.5 KiB ahead keeps the next page's
+// lines coming. (The SSE2 sift is slower than memory: it gains nothing.)
 // A prefetch never faults, so it may point past the range (the address is
 // reckoned as a number, not as a pointer beyond its object).
 constexpr long kPrefetchAhead = 1536;
@@ -166,7 +167,6 @@ const char* FindSse2(const char* from, const char* to, const char* needle, char 
   if (const char* hit = Block32Sse2<kStop>(n, s, from)) return hit;
   const char* at = AlignedStart(from, 16);
   for (; to - at >= kReach; at += 32) {
-    PrefetchAhead(at);
     if (const char* hit = Block32Sse2<kStop>(n, s, at)) return hit;
   }
   if (to - at > kDateLength - 1) {
