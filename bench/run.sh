@@ -154,6 +154,11 @@ measure_rounds big grep rg cat
 big_rows=$(grep -ac '^@0C@' "$tmp/big/BULLETIN.BBS" || true)
 grep_count=$(cat "$tmp/out/grep.txt")
 rg_count=$(cat "$tmp/out/rg.txt")
+# What starting rg costs, in its figure above but not in the scan's (the
+# empty dayroll run takes that out of dayroll's): for the informational
+# ratio. One line of today, since rg fails when it finds nothing.
+printf '%s\r\n' "$today" >"$tmp/out/one.log"
+measure rg_empty "$tmp/out" /dev/null rg -F -c "$today" one.log
 measure busy "$tmp/busy" "$tmp/out/busy.txt" "${timed[@]}" "$dayroll" BULLETIN.BBS
 busy_rows=$(grep -ac '^@0C@' "$tmp/busy/BULLETIN.BBS" || true)
 measure append "$tmp/out" /dev/null "$append_loop" "$tmp/out/append.bbs" "$append_rows"
@@ -177,6 +182,7 @@ pty_net=$(calc "${secs[pty_busy]} - ${secs[pty_empty]}")
 r_grep=$(calc "$scan / ${secs[grep]}")
 r_rg=$(calc "$scan / ${secs[rg]}")
 r_cat=$(calc "$scan / ${secs[cat]}")
+r_rg_search=$(calc "$scan / (${secs[rg]} - ${secs[rg_empty]})")
 per_row_busy=$(calc "$busy_net / $busy_rows * 1000000")
 per_row_append=$(calc "${secs[append]} / $append_rows * 1000000")
 r_rows=$(calc "$per_row_busy / $per_row_append")
@@ -197,6 +203,7 @@ report() {
   printf '%-44s %10s %12s\n' "dayroll, $big_size log, stdout to a file" "${secs[big]}" "$(mib "${rss[big]}")"
   printf '%-44s %10s %12s\n' "grep -F -c today, same log" "${secs[grep]}" "-"
   printf '%-44s %10s %12s\n' "rg -F -c today, same log" "${secs[rg]}" "-"
+  printf '%-44s %10s %12s\n' "rg -F -c today, a log of one line" "${secs[rg_empty]}" "-"
   printf '%-44s %10s %12s\n' "cat log > /dev/null" "${secs[cat]}" "-"
   printf '%-44s %10s %12s\n' "dayroll, busy day ($busy_calls calls), file" "${secs[busy]}" "$(mib "${rss[busy]}")"
   printf '%-44s %10s %12s\n' "append loop, $append_rows rows of 91 bytes" "${secs[append]}" "-"
@@ -209,6 +216,7 @@ report() {
   printf '%-58s %9s %8s %s\n' "ratio" "value" "target" ""
   printf '%-58s %9s %8s %s\n' "scan ($scan s = big - fixed) / grep -F -c" "$r_grep" "<= 1.0" "$(verdict "$r_grep" 1.0)"
   printf '%-58s %9s %8s %s\n' "scan / rg -F -c" "$r_rg" "<= 1.0" "$(verdict "$r_rg" 1.0)"
+  printf '%-58s %9s %8s %s\n' "scan / rg's search (rg less rg on one line)" "$r_rg_search" "" ""
   printf '%-58s %9s %8s %s\n' "scan / cat" "$r_cat" "<= 1.25" "$(verdict "$r_cat" 1.25)"
   printf '%-58s %9s %8s %s\n' "busy day per row ($per_row_busy us) / append loop per row ($per_row_append us)" "$r_rows" "<= 2" "$(verdict "$r_rows" 2)"
   printf '%-58s %9s %8s %s\n' "pty / file, busy day, each less its empty-log run" "$r_pty" "<= 1.5" "$(verdict "$r_pty" 1.5)"
