@@ -84,8 +84,11 @@ struct Tmux {
   Tmux(const std::filesystem::path& where, const std::string& command) : dir(where) {
     // A socket in the test's own directory: gone with it, and never shared.
     socket = (dir / ".tmux.sock").string();
-    // The pane stays after the viewer ends, so its screen can be read.
-    std::string script = "cd '" + dir.string() + "' && " + command + "; echo $? > .rc; exec sleep 120";
+    // The pane stays after the viewer ends, so its screen can be read. The
+    // title set after it tells when tmux has drawn all the viewer wrote:
+    // .rc alone can be there before the pane has caught up.
+    std::string script = "cd '" + dir.string() + "' && " + command +
+                         "; echo $? > .rc; printf '\\033]2;viewer ended\\033\\\\'; exec sleep 120";
     Finished f = RunCommand(dir, {"tmux", "-S", socket, "-f", "/dev/null", "new-session", "-d", "-x", "80", "-y", "25",
                            script});
     EXPECT_EQ(f.exit_code, 0) << f.err;
@@ -150,11 +153,13 @@ struct Tmux {
 
   void SendKeys(const std::string& keys) { RunCommand(dir, {"tmux", "-S", socket, "send-keys", keys}); }
 
-  // The viewer's exit code once it has ended, -1 if it does not in time.
+  // The viewer's exit code once it has ended and its screen is drawn, -1 if
+  // that does not happen in time.
   int WaitForExit() {
     for (int i = 0; i < 300; ++i) {
       std::string rc = ReadFile(dir / ".rc");
-      if (!rc.empty() && rc.back() == '\n') return std::atoi(rc.c_str());
+      Finished title = RunCommand(dir, {"tmux", "-S", socket, "display-message", "-p", "#{pane_title}"});
+      if (!rc.empty() && rc.back() == '\n' && title.out == "viewer ended\n") return std::atoi(rc.c_str());
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return -1;
