@@ -209,10 +209,12 @@ TEST(Run, ConfigurationLinesAreCutAndMissingLinesLeaveFieldsEmpty) {
 }
 
 // The bulletin may never be a file the run reads or makes, however it is
-// spelled: such a run ends before it creates, empties or writes anything.
+// spelled: such a run ends before it empties or writes anything. Where that
+// file did not exist, the run has made it, empty, and written nothing to it.
 struct ClashCase {
   const char* argument;
   const char* message;
+  const char* missing = nullptr;  // the board's file removed before the run
 };
 
 TEST(Run, BulletinThatNamesAnInputIsRefusedAndNothingIsWritten) {
@@ -226,6 +228,13 @@ TEST(Run, BulletinThatNamesAnInputIsRefusedAndNothingIsWritten) {
       {"dayroll.cfg", "Cannot write dayroll.cfg: it is the configuration file"},
       {"CFGLINK.BBS", "Cannot write CFGLINK.BBS: it is the configuration file"},
       {"./calls.dat", "Cannot write ./calls.dat: it is calls.dat"},
+      {"CALLSLINK.BBS", "Cannot write CALLSLINK.BBS: it is calls.dat"},
+      // Files not there yet (a first run, a file the sysop deleted).
+      {"calls.dat", "Cannot write calls.dat: it is calls.dat", "calls.dat"},
+      {"CALLSLINK.BBS", "Cannot write CALLSLINK.BBS: it is calls.dat", "calls.dat"},
+      {"ACTIVITY.LOG", "Cannot write ACTIVITY.LOG: it is the activity log", "ACTIVITY.LOG"},
+      {"SYMLINK.BBS", "Cannot write SYMLINK.BBS: it is the activity log", "ACTIVITY.LOG"},
+      {"dayroll.cfg", "Cannot write dayroll.cfg: it is the configuration file", "dayroll.cfg"},
   };
   const std::string log = "08:12 SUSAN KLEIN [44] - RIVERTON, WY at 14400 bps 03/02/93\r\n";
   for (const ClashCase& c : cases) {
@@ -236,22 +245,32 @@ TEST(Run, BulletinThatNamesAnInputIsRefusedAndNothingIsWritten) {
     fs::create_symlink("ACTIVITY.LOG", board.path / "SYMLINK.BBS");
     fs::create_hard_link(board.path / "ACTIVITY.LOG", board.path / "HARDLINK.BBS");
     fs::create_symlink("dayroll.cfg", board.path / "CFGLINK.BBS");
+    fs::create_symlink("calls.dat", board.path / "CALLSLINK.BBS");
     const std::string cfg = ReadFile(board.path / "dayroll.cfg");
     std::string argument = c.argument, message = c.message;
     if (argument == "ABSOLUTE") {
       argument = (board.path / "ACTIVITY.LOG").string();
       message = "Cannot write " + argument + message;
     }
+    std::string what = argument + (c.missing != nullptr ? std::string(", no ") + c.missing : "");
+    if (c.missing != nullptr) {
+      ASSERT_TRUE(fs::remove(board.path / c.missing)) << what;
+    }
     std::size_t files = std::distance(fs::directory_iterator(board.path), fs::directory_iterator());
 
     e2e::RunResult r = RunDayrollIn(board.path, {argument});
-    EXPECT_EQ(r.exit_code, 1) << argument;
+    EXPECT_EQ(r.exit_code, 1) << what;
     EXPECT_EQ(Tail(r.output, 4), (std::vector<std::string>{message, kCreditLine, "Program Halted!", "Exit Code = 1"}))
-        << argument;
-    EXPECT_EQ(ReadFile(board.path / "ACTIVITY.LOG"), log) << argument;
-    EXPECT_EQ(ReadFile(board.path / "dayroll.cfg"), cfg) << argument;
-    EXPECT_EQ(ReadFile(board.path / "calls.dat"), "kept") << argument;
-    EXPECT_EQ(std::distance(fs::directory_iterator(board.path), fs::directory_iterator()), files) << argument;
+        << what;
+    const std::pair<const char*, std::string> kept[] = {
+        {"ACTIVITY.LOG", log}, {"dayroll.cfg", cfg}, {"calls.dat", "kept"}};
+    for (const auto& [name, bytes] : kept) {
+      bool made = c.missing != nullptr && std::string(c.missing) == name;
+      EXPECT_TRUE(fs::exists(board.path / name)) << what << ": " << name;
+      EXPECT_EQ(ReadFile(board.path / name), made ? "" : bytes) << what << ": " << name;
+    }
+    std::size_t made = c.missing != nullptr ? 1 : 0;
+    EXPECT_EQ(std::distance(fs::directory_iterator(board.path), fs::directory_iterator()), files + made) << what;
   }
 }
 

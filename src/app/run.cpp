@@ -2,23 +2,11 @@
 
 #include "bulletin/bulletin.h"
 #include "run/exits.h"
+#include "run/run_files.h"
 #include "scan/log_scan.h"
 #include "screen/status_screen.h"
 
 namespace {
-
-constexpr const char* kConfigName = "dayroll.cfg";
-constexpr const char* kCallsName = "calls.dat";
-
-// The log's path as the system takes it; false when the first line names
-// no file: empty, or with a NUL byte, which would name a shorter path.
-bool LogPath(const RunState& run, char (&path)[Text14::kCapacity + 1]) {
-  TextView log = run.config.ActivityLogPath.View();
-  if (log.empty() || FindByte(log.bytes, log.bytes + log.length, '\0') != nullptr) return false;
-  __builtin_memcpy(path, log.bytes, static_cast<decltype(sizeof 0)>(log.length));
-  path[log.length] = '\0';
-  return true;
-}
 
 // Reads dayroll.cfg, once: before the bulletin is made, so that the
 // bulletin can be kept off the log. Its failures are acted on later, at
@@ -43,22 +31,6 @@ void LoadConfiguration(RunState& run) {
   if (!TextAtEnd(cfg)) ReadTextLine(cfg, run.config.BoardName);
   if (cfg.error != 0) outcome.read_failed = true;
   if (!CloseFile(handle, error)) outcome.close_failed = true;
-}
-
-// The bulletin must never be one of the files the run reads or makes: that
-// would destroy it (a log of years) or leave a false bulletin. The files
-// are compared, not their names.
-void KeepBulletinOffInputs(RunState& run) {
-  TextView clash;
-  char log[Text14::kCapacity + 1];
-  if (SameFile(run.bulletin_path, kConfigName)) {
-    clash = "it is the configuration file";
-  } else if (SameFile(run.bulletin_path, kCallsName)) {
-    clash = "it is calls.dat";
-  } else if (LogPath(run, log) && SameFile(run.bulletin_path, log)) {
-    clash = "it is the activity log";
-  }
-  if (!clash.empty()) FatalFileError(run, "write", run.bulletin_path, clash);
 }
 
 // Creates or empties calls.dat. A failure is not fatal here: it is carried
@@ -117,7 +89,7 @@ int RunDayroll(RunState& run, int argc, char** argv) {
   run.bulletin_path = argv[1];
   ShowTitle(c);
   LoadConfiguration(run);
-  KeepBulletinOffInputs(run);
+  KeepBulletinOffInputs(run);  // before anything is opened for writing
   WriteBulletinHeader(run);
   CreateCallsDat(run);
   UseConfiguration(run);

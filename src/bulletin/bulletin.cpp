@@ -1,6 +1,7 @@
 #include "bulletin/bulletin.h"
 
 #include "run/exits.h"
+#include "run/run_files.h"
 
 namespace {
 
@@ -125,6 +126,9 @@ void WriteBulletinHeader(RunState& run) {
   // Opened without emptying it: another run may still be writing it.
   int handle = OpenForRun(run, run.bulletin_path, FileMode::kWrite, error);
   if (handle < 0) UsageExit(run, run.bulletin_path, ErrorText(error));
+  // The opening may have made it, so one of the run's files that did not
+  // exist can be this one now; nothing has been written to it yet.
+  KeepBulletinOffInputs(run);
   TakeBulletin(run, handle);
   if (!EmptyFile(handle, error)) UsageExit(run, run.bulletin_path, ErrorText(error));
   // Kept open to the end of the process, which drops the lock.

@@ -191,6 +191,11 @@ table_board CLASH 1 '.\ACTIVITY.LOG'
 config CLASH ACTIVITY.LOG
 cp "$boards/SEVDAYS/ACTIVITY.LOG" "$boards/CLASH/"
 
+# The bulletin is the log that is not there yet: refused once the bulletin
+# is made, which leaves the log empty and the bulletin unwritten.
+table_board NEWLOG 1 ACTIVITY.LOG
+config NEWLOG ACTIVITY.LOG
+
 # A read-only bulletin (mode 0444, both builds run as an unprivileged
 # user): refused, and left as it was.
 table_board RDONLY 1 BULL.BBS
