@@ -83,14 +83,16 @@ BulletinText BulletinFooter(long long rows, TextView today, TextView board_name)
   return out;
 }
 
-void AppendToBulletin(RunState& run, TextView bytes, MissingBulletin missing) {
+void AppendToBulletin(RunState& run, TextView bytes, MissingBulletin missing, BulletinSync sync) {
   int error = 0;
   int handle = OpenForRun(run, run.bulletin_path, FileMode::kAppend, error);
   if (handle < 0) {
     if (missing == MissingBulletin::kNotFound) FatalNotFound(run, run.bulletin_path, ErrorText(error));
     FatalFileError(run, "write", run.bulletin_path, error);
   }
-  if (!WriteFile(handle, bytes.bytes, bytes.length, error)) {
+  bool written = WriteFile(handle, bytes.bytes, bytes.length, error) &&
+                 (sync == BulletinSync::kNone || SyncFile(handle, error));
+  if (!written) {
     int ignored = 0;
     CloseFile(handle, ignored);
     FatalFileError(run, "write", run.bulletin_path, error);
@@ -133,7 +135,7 @@ void WriteBulletinHeader(RunState& run) {
   if (!EmptyFile(handle, error)) UsageExit(run, run.bulletin_path, ErrorText(error));
   // Kept open to the end of the process, which drops the lock.
   run.bulletin_lock = handle;
-  AppendToBulletin(run, BulletinHeader().View(), MissingBulletin::kFileError);
+  AppendToBulletin(run, BulletinHeader().View(), MissingBulletin::kFileError, BulletinSync::kNone);
 }
 
 void CountBulletinLines(RunState& run) {
@@ -174,5 +176,7 @@ void WriteBulletinFooter(RunState& run) {
   FlushConsole(c);
   long long rows = run.line_count - kHeaderLines;
   BulletinText footer = BulletinFooter(rows, TodayText(run.clock).View(), run.config.BoardName.View());
-  AppendToBulletin(run, footer.View(), MissingBulletin::kFileError);
+  // Exit code 0 says the bulletin is whole: a write the disk refuses only
+  // later (it is full below the file system) must end the run instead.
+  AppendToBulletin(run, footer.View(), MissingBulletin::kFileError, BulletinSync::kToDisk);
 }

@@ -21,10 +21,13 @@ BulletinText BulletinFooter(long long rows, TextView today, TextView board_name)
 // What ends the run when the bulletin is not there to append to.
 enum class MissingBulletin { kNotFound, kFileError };
 
+// Whether an append waits for the disk to hold the whole bulletin.
+enum class BulletinSync { kNone, kToDisk };
+
 // Appends `bytes` to the bulletin with an opening of its own, never
 // creating it. Every failure ends the run: a bulletin cut short must never
 // be reported as done.
-void AppendToBulletin(RunState& run, TextView bytes, MissingBulletin missing);
+void AppendToBulletin(RunState& run, TextView bytes, MissingBulletin missing, BulletinSync sync);
 
 // Creates or empties the bulletin and writes the header.
 void WriteBulletinHeader(RunState& run);

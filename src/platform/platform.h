@@ -75,6 +75,11 @@ long ReadFile(int handle, char* into, long capacity, int& error);
 // write of no bytes does nothing (DOS would truncate the file).
 bool WriteFile(int handle, const char* bytes, long length, int& error);
 bool CloseFile(int handle, int& error);
+// Waits until what was written through any handle of the file is on the
+// disk, so that a failure the system reports only then (a disk that is
+// full below its file system, a network share) is seen. A device or a pipe
+// has nothing to wait for.
+bool SyncFile(int handle, int& error);
 // Empties a file opened kWrite. A device or a FIFO has nothing to empty.
 bool EmptyFile(int handle, int& error);
 

@@ -48,5 +48,5 @@ Text255 CallerRow(TextView line) {
 void AppendCallerLine(RunState& run, TextView line) {
   AssignText(run.scan_marker, "[");
   // A bulletin that vanished is not made anew: that ends the run as not found.
-  AppendToBulletin(run, CallerRow(line).View(), MissingBulletin::kNotFound);
+  AppendToBulletin(run, CallerRow(line).View(), MissingBulletin::kNotFound, BulletinSync::kNone);
 }

@@ -229,6 +229,12 @@ void ProbeFiles() {
   Report("emptied", ok && back.length == 1 && back.bytes[0] == 'z' ? "ok" : "wrong");
   h = OpenFile("NUL", FileMode::kWrite, error);
   Report("empty-device", h >= 0 && EmptyFile(h, error) && CloseFile(h, error) ? "ok" : ErrorText(error));
+  // SyncFile: a file's bytes committed and still there; a device has none.
+  h = OpenFile("SYNC.DAT", FileMode::kCreate, error);
+  ok = h >= 0 && WriteFile(h, "sync", 4, error) && SyncFile(h, error) && CloseFile(h, error);
+  Report("synced", !ok ? ErrorText(error) : ReadBack("SYNC.DAT", error).length == 4 ? "ok" : "wrong");
+  h = OpenFile("NUL", FileMode::kWrite, error);
+  Report("sync-device", h >= 0 && SyncFile(h, error) && CloseFile(h, error) ? "ok" : ErrorText(error));
 
   // The lock: what this DOS has (SHARE or none), and a second handle on the
   // same file finds it busy when locks exist.

@@ -50,6 +50,8 @@ check "kWrite over an existing file" ok "$(line write-over)"
 check "kWrite creates a missing file" ok "$(line write-new)"
 check "EmptyFile" ok "$(line emptied)"
 check "EmptyFile on a device" ok "$(line empty-device)"
+check "SyncFile on a file" ok "$(line synced)"
+check "SyncFile on a device" ok "$(line sync-device)"
 check "WRITE.NEW" z "$(cat "$board/WRITE.NEW")"
 # DOSBox has no SHARE: DOS says it has no locks, and the run goes on.
 check "LockFile without SHARE" unsupported "$(line lock)"

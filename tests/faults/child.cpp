@@ -110,11 +110,13 @@ void StartDayrollIn(Child& child, const std::filesystem::path& dir, const std::v
       setrlimit(RLIMIT_FSIZE, &limit);
       signal(SIGXFSZ, SIG_IGN);
     }
+    std::string preload = options.preload;
     if (!options.fake_time.empty()) {
-      setenv("LD_PRELOAD", "/usr/$LIB/faketime/libfaketime.so.1", 1);
+      preload += (preload.empty() ? "" : ":") + std::string("/usr/$LIB/faketime/libfaketime.so.1");
       setenv("FAKETIME", fake.c_str(), 1);
       unsetenv("FAKETIME_SHARED");
     }
+    if (!preload.empty()) setenv("LD_PRELOAD", preload.c_str(), 1);
     // libfaketime is preloaded ahead of the sanitizer runtime.
     setenv("ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0", 1);
     execv(argv[0], argv.data());

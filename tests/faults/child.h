@@ -30,6 +30,8 @@ struct StartOptions {
   // RLIMIT_FSIZE for the process, with SIGXFSZ ignored so a write past it
   // fails with EFBIG: a disk that fills up mid-run.
   rlim_t file_size_limit = RLIM_INFINITY;
+  // A library preloaded into dayroll too (one that makes a call fail).
+  std::string preload;
 };
 
 struct Child {

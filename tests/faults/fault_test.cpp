@@ -103,6 +103,7 @@ struct FatalCase {
   const char* message;
   int bulletin_lines;  // complete lines left in the bulletin; -1: not looked at
   const char* detail = nullptr;  // the file and the reason after the message, when it names neither
+  bool disk_refuses_data = false;  // every write taken, every sync failed
 };
 void PrintTo(const FatalCase& c, std::ostream* os) { *os << c.name; }
 
@@ -123,6 +124,7 @@ TEST_P(FatalEnd, NamesTheFailureAndHalts) {
   const rlim_t row = static_cast<rlim_t>(CallerRow(line).length);
   if (c.limit == SizeLimit::kInsideFirstRow) options.file_size_limit = header + 10;
   if (c.limit == SizeLimit::kInsideFooter) options.file_size_limit = header + 2 * row + 10;
+  if (c.disk_refuses_data) options.preload = FAILING_FSYNC_LIBRARY;
 
   Child child;
   faults::StartDayrollIn(child, dir.path, {c.bulletin}, options);
@@ -158,7 +160,10 @@ INSTANTIATE_TEST_SUITE_P(
         FatalCase{"LogReadFails", "B.BBS", "/proc/self/mem", false, SizeLimit::kNone,
                   "Cannot read /proc/self/mem: Input/output error", kHeaderLines},
         FatalCase{"LogIsADirectory", "B.BBS", "LOGDIR", true, SizeLimit::kNone,
-                  "Cannot find File!...Read the DOCS!", kHeaderLines, "LOGDIR: Is a directory"}),
+                  "Cannot find File!...Read the DOCS!", kHeaderLines, "LOGDIR: Is a directory"},
+        // The whole bulletin written, but not to the disk: never exit 0.
+        FatalCase{"DiskRefusesTheBulletinAtTheSync", "B.BBS", "ACT.LOG", false, SizeLimit::kNone,
+                  "Cannot write B.BBS: No space left on device", -1, nullptr, true}),
     CaseName<FatalCase>);
 
 // ---------------------------------------------------------------------------

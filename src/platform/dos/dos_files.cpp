@@ -160,12 +160,37 @@ bool CloseFile(int handle, int& error) {
   return Call(r, error);
 }
 
-bool EmptyFile(int handle, int& error) {
-  DosRegisters info;  // IOCTL: DX bit 7 set for a device
+namespace {
+
+// IOCTL: DX bit 7 set for a device (CON, NUL, PRN).
+bool IsDevice(int handle, bool& device, int& error) {
+  DosRegisters info;
   info.eax = 0x4400;
   info.ebx = static_cast<unsigned long>(handle);
   if (!Call(info, error)) return false;
-  if ((info.edx & 0x80u) != 0) return true;
+  device = (info.edx & 0x80u) != 0;
+  return true;
+}
+
+}  // namespace
+
+bool SyncFile(int handle, int& error) {
+  bool device = false;
+  if (!IsDevice(handle, device, error)) return false;
+  if (device) return true;
+  // Commit (DOS 3.3): DOS's buffers of the file written out now, as at a
+  // close. An older DOS has no such call, and its close does the same.
+  DosRegisters r;
+  r.eax = 0x6800;
+  r.ebx = static_cast<unsigned long>(handle);
+  if (Call(r, error)) return true;
+  return error == 0x01;
+}
+
+bool EmptyFile(int handle, int& error) {
+  bool device = false;
+  if (!IsDevice(handle, device, error)) return false;
+  if (device) return true;
   if (!Seek(handle, 0, error)) return false;
   // The one write of no bytes: DOS ends the file where the handle stands.
   DosRegisters r;

@@ -94,6 +94,17 @@ bool CloseFile(int handle, int& error) {
   return false;
 }
 
+bool SyncFile(int handle, int& error) {
+  for (;;) {
+    if (fsync(handle) == 0) return true;
+    if (errno == EINTR) continue;
+    // A pipe, a terminal, /dev/null: nothing there to sync.
+    if (errno == EINVAL || errno == EROFS) return true;
+    error = errno;
+    return false;
+  }
+}
+
 bool EmptyFile(int handle, int& error) {
   struct stat st{};
   if (fstat(handle, &st) == 0 && !S_ISREG(st.st_mode)) return true;
