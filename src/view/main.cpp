@@ -4,6 +4,7 @@
 // On a terminal it draws on the same 80 x 25 console, through the same
 // renderer, as dayroll. Otherwise it writes the files as UTF-8 text with SGR
 // colour codes, line by line.
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -128,6 +129,15 @@ bool ShowNamedFile(ViewTarget& target, const char* name) {
   return true;
 }
 
+// The rows the text scrolls in: the screen's 25, or the terminal's own when
+// it has fewer (80 x 24 is common), or the last line and a pause's prompt
+// would sit below what it shows.
+int TextRows() {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0) return kScreenRows;
+  return size.ws_row < kScreenRows ? size.ws_row : kScreenRows;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -165,7 +175,7 @@ int main(int argc, char** argv) {
   target.console = &c;
   target.pause.wait = isatty(STDIN_FILENO) != 0;
   target.pause.key_fd = STDIN_FILENO;
-  SetWindow(c, 1, 1, kScreenColumns, kScreenRows);
+  SetWindow(c, 1, 1, kScreenColumns, TextRows());
   for (const char* name : args.files) {
     if (!ShowNamedFile(target, name)) code = 1;
   }

@@ -76,12 +76,14 @@ struct ScreenCell {
   int fg = -1, bg = -1;
 };
 
-// A tmux server of its own, 80 x 25, running one command in `dir`.
+// A tmux server of its own, 80 x 25 unless told, running one command in `dir`.
 struct Tmux {
   std::filesystem::path dir;
   std::string socket;
+  std::size_t height_rows = 25;
 
-  Tmux(const std::filesystem::path& where, const std::string& command) : dir(where) {
+  Tmux(const std::filesystem::path& where, const std::string& command, int height = 25)
+      : dir(where), height_rows(static_cast<std::size_t>(height)) {
     // A socket in the test's own directory: gone with it, and never shared.
     socket = (dir / ".tmux.sock").string();
     // The pane stays after the viewer ends, so its screen can be read. The
@@ -89,8 +91,8 @@ struct Tmux {
     // .rc alone can be there before the pane has caught up.
     std::string script = "cd '" + dir.string() + "' && " + command +
                          "; echo $? > .rc; printf '\\033]2;viewer ended\\033\\\\'; exec sleep 120";
-    Finished f = RunCommand(dir, {"tmux", "-S", socket, "-f", "/dev/null", "new-session", "-d", "-x", "80", "-y", "25",
-                           script});
+    Finished f = RunCommand(dir, {"tmux", "-S", socket, "-f", "/dev/null", "new-session", "-d", "-x", "80", "-y",
+                                  std::to_string(height), script});
     EXPECT_EQ(f.exit_code, 0) << f.err;
   }
   ~Tmux() { RunCommand(dir, {"tmux", "-S", socket, "kill-server"}); }
@@ -107,7 +109,7 @@ struct Tmux {
       rows.push_back(f.out.substr(from, nl - from));
       from = nl + 1;
     }
-    rows.resize(25);
+    rows.resize(height_rows);
     return rows;
   }
 
@@ -272,6 +274,24 @@ TEST(ViewOnTerminal, PauseWaitsForAKeyAndTakesItsPromptAway) {
   EXPECT_EQ(rows[1], "next");
   EXPECT_TRUE(Coloured(tmux.Cells(1), 1, 11, 93, 40));
   EXPECT_EQ(tmux.Screen().find("press"), std::string::npos) << tmux.Screen();
+}
+
+// On a terminal of 24 rows the text scrolls at its last row: the prompt of
+// a pause after a screenful is in sight, and so is the line before it.
+TEST(ViewOnTerminal, ATerminalOfFewerRowsScrollsAtItsLastRow) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  TempDir dir;
+  std::string text;
+  for (int i = 1; i <= 30; ++i) text += "line " + std::to_string(i) + "\r\n";
+  WriteFile(dir.path / "LONG.BBS", text + "last@PAUSE@\r\n");
+  Tmux tmux(dir.path, ViewBinary() + " LONG.BBS", 24);
+  ASSERT_TRUE(tmux.WaitForText("press any key")) << tmux.Screen();
+  std::vector<std::string> rows = tmux.Rows();
+  EXPECT_EQ(rows[23], "last-- press any key --") << tmux.Screen();
+  EXPECT_EQ(rows[22], "line 30") << tmux.Screen();
+  EXPECT_EQ(rows[0], "line 8") << tmux.Screen();
+  tmux.SendKeys("x");
+  EXPECT_EQ(tmux.WaitForExit(), 0);
 }
 
 TEST(ViewOnTerminal, AMissingFileIsReportedAndTheOthersShown) {
