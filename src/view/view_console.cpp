@@ -63,6 +63,10 @@ void DropRestOfKey(int fd, bool key_mode) {
 }  // namespace
 
 void PauseForKey(Console& c, int key_fd) {
+  // Only the job in the foreground can take a key: in the background the
+  // change of modes and the read would stop the viewer where it stands, with
+  // the terminal still set its way under the shell. There it goes on.
+  if (isatty(key_fd) && tcgetpgrp(key_fd) != getpgrp()) return;
   SavedScreen saved;
   Save(c, saved);
   c.attribute = kPromptAttribute;

@@ -17,7 +17,8 @@ inline constexpr std::string_view kPausePrompt = "-- press any key --";
 
 // Shows the prompt at the cursor, waits for one key on `key_fd` (in
 // non-canonical mode when it is a terminal), then puts the screen back as
-// it was. A break while waiting is taken as at any console write.
+// it was. A break while waiting is taken as at any console write. In the
+// background (`dayroll-view FILE &`) it neither shows nor waits.
 void PauseForKey(Console& c, int key_fd);
 
 // A token of a display file; `bytes` are the ones it stands for.

@@ -294,6 +294,22 @@ TEST(ViewOnTerminal, ATerminalOfFewerRowsScrollsAtItsLastRow) {
   EXPECT_EQ(tmux.WaitForExit(), 0);
 }
 
+// Started in the background by a shell with job control, the viewer cannot
+// take a key: it goes on past the pause instead of stopping with the
+// terminal still set its way (no autowrap) under the shell.
+TEST(ViewOnTerminal, InTheBackgroundAPauseDoesNotStopIt) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  TempDir dir;
+  WriteFile(dir.path / "PAUSE.BBS", "text\r\n@PAUSE@after\r\n");
+  Tmux tmux(dir.path, "set -m; " + ViewBinary() + " PAUSE.BBS & wait $!");
+  ASSERT_EQ(tmux.WaitForExit(), 0) << tmux.Screen();
+  std::vector<std::string> rows = tmux.Rows();
+  EXPECT_EQ(rows[0], "text");
+  EXPECT_EQ(rows[1], "after");
+  Finished wrap = RunCommand(dir.path, {"tmux", "-S", tmux.socket, "display-message", "-p", "#{wrap_flag}"});
+  EXPECT_EQ(wrap.out, "1\n") << "autowrap left off";
+}
+
 TEST(ViewOnTerminal, AMissingFileIsReportedAndTheOthersShown) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
   TempDir dir;
