@@ -53,6 +53,17 @@ constexpr std::string_view kVersion =
     "This is free software: you are free to change and redistribute it.\n"
     "There is NO WARRANTY, to the extent permitted by law.\n";
 
+// A name from the command line as messages show it: a control byte (an
+// escape in a hostile file name) as '?', as ls -q shows it, so that no name
+// can drive the terminal.
+std::string Printable(std::string_view name) {
+  std::string out(name);
+  for (char& ch : out) {
+    if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) ch = '?';
+  }
+  return out;
+}
+
 // What the arguments ask for: the files to show, or an answer and an exit.
 struct Arguments {
   std::vector<const char*> files;
@@ -77,7 +88,7 @@ Arguments ReadArguments(int argc, char** argv) {
         WriteAllBytes(STDOUT_FILENO, kVersion);
       } else {
         std::string message = "dayroll-view: unrecognized option '";
-        message += arg;
+        message += Printable(arg);
         message += "'\n";
         message.append(kUsage.substr(kUsage.find('\n') + 1));
         WriteAllBytes(STDERR_FILENO, message);
@@ -101,7 +112,7 @@ void WriteDeferredMessages() {
 
 void Report(ViewTarget& target, std::string_view name, std::string_view reason) {
   std::string message = "dayroll-view: ";
-  message.append(name);
+  message += Printable(name);
   message += ": ";
   message.append(reason);
   message += '\n';

@@ -351,6 +351,18 @@ TEST(ViewAsText, AMissingFileIsReportedAndTheOthersShown) {
             "dayroll-view: folder: Is a directory\n");
 }
 
+// A file name is typed or globbed, not trusted: its control bytes never
+// reach the terminal in a message.
+TEST(ViewAsText, NamesInMessagesShowControlBytesAsQuestionMarks) {
+  TempDir dir;
+  Finished f = RunCommand(dir.path, {ViewBinary(), "bad\x1b[41mname\a"});
+  EXPECT_EQ(f.exit_code, 1);
+  EXPECT_EQ(f.err, "dayroll-view: bad?[41mname?: No such file or directory\n");
+  f = RunCommand(dir.path, {ViewBinary(), "--\x1b]2;x\x07"});
+  EXPECT_EQ(f.exit_code, 1);
+  EXPECT_EQ(f.err.rfind("dayroll-view: unrecognized option '--?]2;x?'\n", 0), 0u) << f.err;
+}
+
 TEST(ViewAsText, NoFileIsAUsageError) {
   TempDir dir;
   Finished f = RunCommand(dir.path, {ViewBinary()});
