@@ -66,7 +66,9 @@ void PauseForKey(Console& c, int key_fd) {
   // Only the job in the foreground can take a key: in the background the
   // change of modes and the read would stop the viewer where it stands, with
   // the terminal still set its way under the shell. There it goes on.
-  if (isatty(key_fd) && tcgetpgrp(key_fd) != getpgrp()) return;
+  // A terminal that is not the controlling one has no foreground to ask.
+  pid_t foreground = isatty(key_fd) ? tcgetpgrp(key_fd) : -1;
+  if (foreground >= 0 && foreground != getpgrp()) return;
   SavedScreen saved;
   Save(c, saved);
   c.attribute = kPromptAttribute;

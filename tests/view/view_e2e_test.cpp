@@ -310,6 +310,19 @@ TEST(ViewOnTerminal, InTheBackgroundAPauseDoesNotStopIt) {
   EXPECT_EQ(wrap.out, "1\n") << "autowrap left off";
 }
 
+// A terminal the viewer reads that is not its controlling one (started by
+// setsid) has no foreground that could stop it: the pause waits as usual.
+TEST(ViewOnTerminal, WithoutAControllingTerminalAPauseStillWaits) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  TempDir dir;
+  WriteFile(dir.path / "PAUSE.BBS", "text\r\n@PAUSE@after\r\n");
+  Tmux tmux(dir.path, "setsid -w " + ViewBinary() + " PAUSE.BBS");
+  ASSERT_TRUE(tmux.WaitForText("press any key")) << tmux.Screen();
+  tmux.SendKeys("x");
+  ASSERT_EQ(tmux.WaitForExit(), 0) << tmux.Screen();
+  EXPECT_EQ(tmux.Rows()[1], "after");
+}
+
 TEST(ViewOnTerminal, AMissingFileIsReportedAndTheOthersShown) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
   TempDir dir;
