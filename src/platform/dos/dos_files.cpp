@@ -178,13 +178,18 @@ bool SyncFile(int handle, int& error) {
   bool device = false;
   if (!IsDevice(handle, device, error)) return false;
   if (device) return true;
-  // Commit (DOS 3.3): DOS's buffers of the file written out now, as at a
-  // close. An older DOS has no such call, and its close does the same.
+  // Commit came with DOS 3.3; before it the call is unknown and its answer
+  // (AL=0, the carry as it was) means nothing. There the close does the
+  // same: it writes DOS's buffers of the file out.
+  DosRegisters version;
+  version.eax = 0x3000;
+  DosInt21(&version);
+  unsigned major = version.eax & 0xFFu, minor = (version.eax >> 8) & 0xFFu;
+  if (major < 3 || (major == 3 && minor < 30)) return true;
   DosRegisters r;
   r.eax = 0x6800;
   r.ebx = static_cast<unsigned long>(handle);
-  if (Call(r, error)) return true;
-  return error == 0x01;
+  return Call(r, error);
 }
 
 bool EmptyFile(int handle, int& error) {
