@@ -37,7 +37,9 @@ run() {
   dos_code=$(DOSBOX_RESULTS=$work/$name-screen "$here/run_dosbox.sh" "$work/$name-dos" "DAYROLL.COM $*" "$at" | tail -n 1)
   rm "$work/$name-dos/DAYROLL.COM"
   linux_code=0
-  (cd "$work/$name-linux" && faketime "$at" "$linux" "$@" >"$work/$name-linux.out" 2>&1) || linux_code=$?
+  # libfaketime comes ahead of a sanitizer runtime when the Linux binary has one.
+  (cd "$work/$name-linux" && ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 faketime "$at" "$linux" "$@" \
+    >"$work/$name-linux.out" 2>&1) || linux_code=$?
 }
 same_file() {  # same_file WHAT NAME FILE
   if cmp -s "$work/$2-dos/$3" "$work/$2-linux/$3"; then echo "ok   $1"; else
