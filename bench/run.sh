@@ -25,12 +25,8 @@ append_rows=100000
 need=()
 [ -x /usr/bin/time ] || need+=(time)
 command -v rg >/dev/null || need+=(ripgrep)
-if [ ${#need[@]} -gt 0 ]; then
-  echo "installing: ${need[*]}"
-  if [ "$(id -u)" -eq 0 ]; then SUDO=; else SUDO=sudo; fi
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${need[@]}" >/dev/null
-fi
+. "$root/scripts/apt-install.sh"
+apt_install "${need[@]}"
 
 echo "== build (Release) in $build"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DDAYROLL_BENCH=ON -DDAYROLL_TESTS=OFF >/dev/null

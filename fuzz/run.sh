@@ -18,18 +18,13 @@ build=build-fuzz
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(fuzz_text fuzz_caller_row fuzz_scan)
 
-apt_install() {
-  echo "installing: $*"
-  if [ "$(id -u)" -eq 0 ]; then SUDO=; else SUDO=sudo; fi
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "$@" >/dev/null
-}
+. scripts/apt-install.sh
 
 need=()
 command -v cmake >/dev/null || need+=(cmake)
 command -v make >/dev/null || need+=(make)
 command -v clang++ >/dev/null || need+=(clang)
-if [ ${#need[@]} -gt 0 ]; then apt_install "${need[@]}"; fi
+apt_install "${need[@]}"
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/dayroll-fuzz-run.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT

@@ -27,12 +27,8 @@ esac
 need=()
 command -v clang++ >/dev/null || need+=(clang)
 command -v ld >/dev/null || need+=(binutils)
-if [ ${#need[@]} -gt 0 ]; then
-  echo "installing: ${need[*]}"
-  if [ "$(id -u)" -eq 0 ]; then SUDO=; else SUDO=sudo; fi
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${need[@]}" >/dev/null
-fi
+. "$root/scripts/apt-install.sh"
+apt_install "${need[@]}"
 
 # 16-bit code for a 386 (-march=i386: no CMOV, which DOSBox 0.74 lacks), no
 # library of any kind, no system header. Arguments in registers

@@ -23,12 +23,8 @@ command -v tmux >/dev/null || need+=(tmux)
 command -v faketime >/dev/null || need+=(faketime)
 command -v iconv >/dev/null || need+=(libc-bin)
 command -v ansilove >/dev/null || need+=(ansilove)
-if [ ${#need[@]} -gt 0 ]; then
-  echo "installing: ${need[*]}"
-  if [ "$(id -u)" -eq 0 ]; then SUDO=; else SUDO=sudo; fi
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${need[@]}" >/dev/null
-fi
+. scripts/apt-install.sh
+apt_install "${need[@]}"
 
 build=build-pictures
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDAYROLL_TESTS=OFF >/dev/null

@@ -22,12 +22,8 @@ command -v readelf >/dev/null || need+=(binutils)          # the binaries' harde
 command -v clang++ >/dev/null || need+=(clang)             # the DOS program, the fuzzers
 command -v dosbox >/dev/null || need+=(dosbox)             # the DOS program, run
 command -v perl >/dev/null || need+=(perl)                 # ... and its screen read back
-if [ ${#need[@]} -gt 0 ]; then
-  echo "installing: ${need[*]}"
-  if [ "$(id -u)" -eq 0 ]; then SUDO=; else SUDO=sudo; fi
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${need[@]}" >/dev/null
-fi
+. scripts/apt-install.sh
+apt_install "${need[@]}"
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
