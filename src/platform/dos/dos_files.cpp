@@ -160,24 +160,8 @@ bool CloseFile(int handle, int& error) {
   return Call(r, error);
 }
 
-namespace {
-
-// IOCTL: DX bit 7 set for a device (CON, NUL, PRN).
-bool IsDevice(int handle, bool& device, int& error) {
-  DosRegisters info;
-  info.eax = 0x4400;
-  info.ebx = static_cast<unsigned long>(handle);
-  if (!Call(info, error)) return false;
-  device = (info.edx & 0x80u) != 0;
-  return true;
-}
-
-}  // namespace
-
 bool SyncFile(int handle, int& error) {
-  bool device = false;
-  if (!IsDevice(handle, device, error)) return false;
-  if (device) return true;
+  if (IsDevice(handle)) return true;
   // Commit came with DOS 3.3; before it the call is unknown and its answer
   // (AL=0, the carry as it was) means nothing. There the close does the
   // same: it writes DOS's buffers of the file out.
@@ -193,9 +177,11 @@ bool SyncFile(int handle, int& error) {
 }
 
 bool EmptyFile(int handle, int& error) {
-  bool device = false;
-  if (!IsDevice(handle, device, error)) return false;
-  if (device) return true;
+  DosRegisters info;  // IOCTL: DX bit 7 set for a device
+  info.eax = 0x4400;
+  info.ebx = static_cast<unsigned long>(handle);
+  if (!Call(info, error)) return false;
+  if ((info.edx & 0x80u) != 0) return true;
   if (!Seek(handle, 0, error)) return false;
   // The one write of no bytes: DOS ends the file where the handle stands.
   DosRegisters r;
