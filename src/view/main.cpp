@@ -4,7 +4,6 @@
 // On a terminal it draws on the same 80 x 25 console, through the same
 // renderer, as dayroll. Otherwise it writes the files as UTF-8 text with SGR
 // colour codes, line by line.
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -144,9 +143,9 @@ bool ShowNamedFile(ViewTarget& target, const char* name) {
 // it has fewer (80 x 24 is common), or the last line and a pause's prompt
 // would sit below what it shows.
 int TextRows() {
-  winsize size{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0) return kScreenRows;
-  return size.ws_row < kScreenRows ? size.ws_row : kScreenRows;
+  int columns = 0, rows = 0;
+  AskTerminalSize(columns, rows);
+  return rows < kScreenRows ? rows : kScreenRows;
 }
 
 }  // namespace

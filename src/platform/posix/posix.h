@@ -12,6 +12,9 @@ bool WriteAllBytes(int fd, std::string_view bytes);
 // a break cut short an open that waited (a FIFO) and no console took it.
 int OpenForReading(const char* path);
 
+// The terminal's size on standard output; 80 x 25 when it tells none.
+void AskTerminalSize(int& columns, int& rows);
+
 // Where plain output goes (standard output unless a test says otherwise).
 void SetPlainOutput(int fd);
 

@@ -29,23 +29,12 @@ int g_ending_code = 0;
 void (*g_exit_hooks[4])() = {};
 int g_exit_hook_count = 0;
 
-void AskSize(int& columns, int& rows) {
-  winsize ws{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
-    columns = ws.ws_col;
-    rows = ws.ws_row;
-  } else {
-    columns = kScreenColumns;
-    rows = kScreenRows;
-  }
-}
-
 // What the signals asked for, done. True when the terminal changed under
 // the screen: it is drawn anew, whole, at the next showing.
 bool ServiceSignals(bool drawing) {
   if (!ServiceTty(drawing).redraw) return false;
   int columns = 0, rows = 0;
-  AskSize(columns, rows);
+  AskTerminalSize(columns, rows);
   ForgetFrame(g_front, columns, rows);
   return true;
 }
@@ -76,6 +65,17 @@ void ShowConsoleNow() {
 }
 
 }  // namespace
+
+void AskTerminalSize(int& columns, int& rows) {
+  winsize ws{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+    columns = ws.ws_col;
+    rows = ws.ws_row;
+  } else {
+    columns = kScreenColumns;
+    rows = kScreenRows;
+  }
+}
 
 void PresentConsole(Console& c) {
   ServiceSignals(c.output == ConsoleOutput::kScreen);
@@ -150,7 +150,7 @@ void StartPlatform(Console& c) {
   if (terminal) {
     c.output = ConsoleOutput::kScreen;
     int columns = 0, rows = 0;
-    AskSize(columns, rows);
+    AskTerminalSize(columns, rows);
     g_front.columns = columns;
     g_front.rows = rows;
   } else {
