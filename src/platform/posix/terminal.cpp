@@ -2,6 +2,8 @@
 // SGR mapping of the PC's colours, and the plain writer beside them.
 #include "platform/posix/terminal.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -188,4 +190,17 @@ void WriteFinishedLinesNow(const PlainWriter& w) {
     p += n;
     left -= n;
   }
+}
+
+void WriteLastLineNow(const PlainWriter& w, const char* line, int length) {
+  if (w.broken || length <= 0) return;
+  pollfd ready{w.fd, POLLOUT, 0};
+  if (poll(&ready, 1, 0) != 1 || (ready.revents & POLLOUT) == 0) return;
+  // Not blocking for this one write, should another writer fill a shared
+  // pipe meanwhile; the flags are the open file's, shared: put back at once.
+  int flags = fcntl(w.fd, F_GETFL);
+  bool set = flags >= 0 && (flags & O_NONBLOCK) == 0 && fcntl(w.fd, F_SETFL, flags | O_NONBLOCK) == 0;
+  ssize_t ignored = write(w.fd, line, static_cast<std::size_t>(length));
+  (void)ignored;
+  if (set) fcntl(w.fd, F_SETFL, flags);
 }

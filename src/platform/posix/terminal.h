@@ -63,3 +63,7 @@ void PlainFlush(PlainWriter& w);
 // Async-signal-safe: writes the whole lines, for a handler about to end the
 // process.
 void WriteFinishedLinesNow(const PlainWriter& w);
+// Async-signal-safe, and never waits: one write of `line` (a whole line,
+// its line end included), left out when the output could not take it at
+// once (a full pipe). For the last word of a process a signal ends.
+void WriteLastLineNow(const PlainWriter& w, const char* line, int length);
