@@ -132,6 +132,35 @@ TEST(Run, BulletinThatCannotBeCreatedIsAUsageError) {
   }
 }
 
+// Linux answers exactly --help and --version, in its own words; the DOS
+// program's spellings (-?, any case) are bulletin paths here.
+TEST(Run, OnlyTheExactOptionsAreAnsweredOnLinux) {
+  struct Case {
+    const char* argument;
+    const char* answer_starts;  // null: a bulletin of that name is made
+  } cases[] = {
+      {"--help", "Usage: dayroll BULLETIN\n"},
+      {"--version", "dayroll 1.1\n"},
+      {"-?", nullptr},
+      {"--HELP", nullptr},
+      {"-h", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argument);
+    e2e::TempDir board;
+    WriteBoard(board.path, "");
+    e2e::RunResult r = RunDayrollIn(board.path, {c.argument});
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    if (c.answer_starts != nullptr) {
+      EXPECT_EQ(r.output.rfind(c.answer_starts, 0), 0u) << r.output;
+      EXPECT_EQ(r.output.find("DAYROLL.CFG"), std::string::npos) << "a DOS text on Linux";
+      EXPECT_FALSE(fs::exists(board.path / "calls.dat")) << "nothing is written";
+    } else {
+      EXPECT_TRUE(fs::exists(board.path / c.argument));
+    }
+  }
+}
+
 TEST(Run, FullDiskUnderTheBulletinIsNeverReportedAsDone) {
   e2e::TempDir board;
   WriteBoard(board.path, "");
