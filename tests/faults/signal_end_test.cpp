@@ -112,6 +112,32 @@ TEST(PlainSignals, KillMidScanKeepsTheLinesShown) {
   }
 }
 
+// Killed while the footer waits for the disk (a share that hangs), right
+// after "Writing B.BBS" went out without its line end: the last line still
+// stands on a line of its own.
+TEST(PlainSignals, TerminatedLineStandsOnALineOfItsOwn) {
+  e2e::TempDir dir;
+  e2e::WriteBoard(dir.path, Caller("JANE DOE", "10:15") + "\r\n", "ACT.LOG");
+  e2e::TempDir out_dir;
+  faults::StartOptions options;
+  options.stdout_path = out_dir.path / "console.txt";
+  options.preload = STUCK_FSYNC_LIBRARY;
+  Child child;
+  faults::StartDayrollIn(child, dir.path, {"B.BBS"}, options);
+  // The title waits too: only a wait after the "Writing" line is the sync's.
+  ASSERT_TRUE(faults::WaitUntil(child, [&] {
+    return e2e::ReadFile(options.stdout_path).find("Writing  B.BBS") != std::string::npos;
+  })) << Describe(child);
+  ASSERT_TRUE(faults::WaitBlockedIn(child, {SYS_nanosleep, SYS_clock_nanosleep})) << Describe(child);
+  ASSERT_EQ(kill(child.pid, SIGTERM), 0);
+  ASSERT_TRUE(faults::WaitExit(child)) << Describe(child);
+  EXPECT_EQ(child.exit_code, 128 + SIGTERM) << child.output;
+  std::vector<std::string> lines = Lines(e2e::ReadFile(options.stdout_path));
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()),
+            (std::vector<std::string>{"Writing  B.BBS", "Terminated by SIGTERM"}));
+}
+
 // The last line never holds up the end: with standard output a pipe that
 // nobody reads and that is full, a SIGTERM still ends the run at once.
 TEST(PlainSignals, TerminatedLineNeverWaitsOnAFullPipe) {
