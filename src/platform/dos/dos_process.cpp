@@ -63,6 +63,7 @@ bool StandardOutputIsConsole() {
   if ((r.flags & kCarryFlag) != 0) return true;
   return (r.edx & 0x80u) != 0 && (r.edx & 0x02u) != 0;
 }
+
 void (*g_exit_hooks[kMaxExitHooks])();
 int g_exit_hook_count = 0;
 int g_exit_code = 0;
