@@ -245,6 +245,20 @@ check "screen: the report" 1 "$(grep -c '^Exit Code = 1$' <<<"$shown")"
 check "screen: no reason line of its own" 0 "$(grep -c 'dayroll.cfg' <<<"$shown" || true)"
 check "screen: the reason in the record" 1 "$(grep -c '^dayroll.cfg: File not found' "$screen/REC.TXT")"
 
+# ---- A break --------------------------------------------------------------
+# Ctrl-C during the title (BREAKIN types it 20 ticks on, the title stands
+# 27): the record ends as the screen does, with "^C" and the exit report.
+brk=$work/break
+mkdir -p "$brk"
+cp "$DAYROLL_DOS_BUILD/DAYROLL.COM" "$session/APPEND/dayroll.cfg" "$session/APPEND/ACTIVITY.LOG" "$brk/"
+[ -n "${DOSBOX_AS_USER:-}" ] && chown -R "$DOSBOX_AS_USER" "$brk"
+code=$(DOSBOX_RESULTS=$work/break-results "$here/run_dosbox.sh" "$brk" \
+  'D:\BREAKIN.COM 20'$'\n''DAYROLL.COM BULL.BBS >REC.TXT' '1993-03-02 10:15:00' | tail -n 1)
+check "break: ERRORLEVEL 255" 255 "$code"
+check "break: the record's last lines" "^C|Program Halted!|Exit Code = 255|" \
+  "$(tail -n 3 "$brk/REC.TXT" | tr -d '\r' | tr '\n' '|')"
+check "break: the record's first line" "Run started 1993-03-02 10:15" "$(head -n 1 "$brk/REC.TXT" | cut -c 1-28)"
+
 # ---- A record that cannot be written -----------------------------------
 # The record is the host's /dev/full: DOSBox's writes to it fail once its
 # own buffer of a few KB is full, so a busy night's record (1,000 callers)
