@@ -146,7 +146,8 @@ case "$what" in
     mkdir -p "$out/generated"
     sed "s/@PROJECT_VERSION@/$version/" "$root/cmake/dayroll_version.h.in" >"$out/generated/dayroll_version.h"
     objects=()
-    compile "$out/obj" "$root/src" "$out/generated" -- "${platform[@]}" "${core[@]}"
+    # The answers to /? and --version need the version: the program's only.
+    compile "$out/obj" "$root/src" "$out/generated" -- "${platform[@]}" src/platform/dos/dos_answers.cpp "${core[@]}"
     link DAYROLL "${objects[@]}"
     echo "$out/DAYROLL.COM"
     ;;

@@ -49,13 +49,16 @@ TEST(Run, EmptyDayWritesTheWholeBulletin) {
   EXPECT_TRUE(fs::exists(board.path / "calls.dat"));
   EXPECT_EQ(fs::file_size(board.path / "calls.dat"), 0u);
   std::vector<std::string> lines = OutputLines(r.output);
-  ASSERT_EQ(lines.size(), 7u) << r.output;
-  EXPECT_EQ(lines[0], "Dayroll v1.1");
-  EXPECT_EQ(lines[2], "Dayroll v1.1");
-  EXPECT_EQ(lines[3].substr(0, 15), "It is now  10:0");
-  EXPECT_EQ(lines[4], "Parsing Activity.log");
-  EXPECT_EQ(lines[5], "Total Calls Today = 0");
-  EXPECT_EQ(lines[6], "Writing  BULLETIN.BBS");
+  ASSERT_EQ(lines.size(), 8u) << r.output;
+  // The run's start, once, so a log appended to every night can be split.
+  EXPECT_EQ(lines[0].substr(0, 27), "Run started 1993-03-02 10:0");
+  EXPECT_EQ(lines[0].size(), 31u) << lines[0];
+  EXPECT_EQ(lines[1], "Dayroll v1.1");
+  EXPECT_EQ(lines[3], "Dayroll v1.1");
+  EXPECT_EQ(lines[4].substr(0, 15), "It is now  10:0");
+  EXPECT_EQ(lines[5], "Parsing Activity.log");
+  EXPECT_EQ(lines[6], "Total Calls Today = 0");
+  EXPECT_EQ(lines[7], "Writing  BULLETIN.BBS");
   EXPECT_EQ(r.output.find("Halted"), std::string::npos);
 }
 
@@ -92,7 +95,7 @@ TEST(Run, BusyLogOfSeveralDays) {
       "@PAUSE@\r\n";
   EXPECT_EQ(ReadFile(board.path / "BULLETIN.BBS"), HeaderBytes() + expected_after_header);
   std::vector<std::string> lines = OutputLines(r.output);
-  std::vector<std::string> echoes(lines.begin() + 5, lines.end() - 2);
+  std::vector<std::string> echoes(lines.begin() + 6, lines.end() - 2);
   EXPECT_EQ(echoes, (std::vector<std::string>{"08:12 SUSAN KLEIN [44] - RIVERTON, WY", "09:55 TOM BRADY [7] - OAK PARK, IL",
                                               "12:03 Carrier lost", "13:47 RITA MORENO [12] - SAN ANTONIO, TX"}));
   EXPECT_EQ(lines[lines.size() - 2], "Total Calls Today = 3");
@@ -103,7 +106,11 @@ TEST(Run, NoArgumentIsAUsageError) {
   WriteBoard(board.path, "");
   e2e::RunResult r = RunDayrollIn(board.path, {});
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(OutputLines(r.output), (std::vector<std::string>{"USAGE: Dayroll [Path] [Filename]", kCreditLine,
+  std::vector<std::string> lines = OutputLines(r.output);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0].rfind("Run started 1993-03-02 ", 0), 0u) << "a failed night is dated too";
+  lines.erase(lines.begin());
+  EXPECT_EQ(lines, (std::vector<std::string>{"USAGE: Dayroll [Path] [Filename]", kCreditLine,
                                                              "Program Halted!", "Exit Code = 1"}));
   EXPECT_FALSE(fs::exists(board.path / "calls.dat"));
 }
@@ -122,6 +129,35 @@ TEST(Run, BulletinThatCannotBeCreatedIsAUsageError) {
                                                            "Program Halted!", "Exit Code = 1"}))
         << path;
     EXPECT_FALSE(fs::exists(board.path / "calls.dat")) << "the run ends before the inputs are opened";
+  }
+}
+
+// Linux answers exactly --help and --version, in its own words; the DOS
+// program's spellings (-?, any case) are bulletin paths here.
+TEST(Run, OnlyTheExactOptionsAreAnsweredOnLinux) {
+  struct Case {
+    const char* argument;
+    const char* answer_starts;  // null: a bulletin of that name is made
+  } cases[] = {
+      {"--help", "Usage: dayroll BULLETIN\n"},
+      {"--version", "dayroll 1.1\n"},
+      {"-?", nullptr},
+      {"--HELP", nullptr},
+      {"-h", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argument);
+    e2e::TempDir board;
+    WriteBoard(board.path, "");
+    e2e::RunResult r = RunDayrollIn(board.path, {c.argument});
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    if (c.answer_starts != nullptr) {
+      EXPECT_EQ(r.output.rfind(c.answer_starts, 0), 0u) << r.output;
+      EXPECT_EQ(r.output.find("DAYROLL.CFG"), std::string::npos) << "a DOS text on Linux";
+      EXPECT_FALSE(fs::exists(board.path / "calls.dat")) << "nothing is written";
+    } else {
+      EXPECT_TRUE(fs::exists(board.path / c.argument));
+    }
   }
 }
 

@@ -153,6 +153,9 @@ TEST(ClockTexts, DateAndTimeLayout) {
   EXPECT_EQ(TodayText(december).View(), "12/09/01");
   Clock morning = FixedClock(2026, 1, 1, 9, 5, 3, 41);
   EXPECT_EQ(S(ClockText(morning)), "09:05:03.41");
+  // The stamp of a log's night: whole year, zero-padded fields, no hundredths.
+  EXPECT_EQ(StampText(morning.fixed_at).View(), "2026-01-01 09:05:03");
+  EXPECT_EQ(StampText(FixedClock(1993, 12, 31, 23, 58, 59).fixed_at).View(), "1993-12-31 23:58:59");
 }
 
 TEST(ClockTexts, RealClockGivesTheSystemDate) {

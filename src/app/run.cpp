@@ -77,12 +77,20 @@ void OpenActivityLog(RunState& run) {
   AttachReader(run.log, handle, buffer, size);
 }
 
+// A log appended to every night shows where each run begins.
+void WriteRunStart(RunState& run) {
+  BoundedText<48> line = MakeText<48>("Run started ");
+  AppendText(line, StampText(ClockNow(run.clock)).View());
+  WritePlainLine(*run.console, line.View());
+}
+
 }  // namespace
 
 int RunDayroll(RunState& run, int argc, char** argv) {
   Console& c = *run.console;
   SetWindow(c, 1, 1, kScreenColumns, kScreenRows);
   ClearWindow(c);
+  WriteRunStart(run);
   ArmExitReport(run);
   AssignText(run.scratch, kCreditLine);
   if (argc < 2) UsageExit(run);

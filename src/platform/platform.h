@@ -31,6 +31,11 @@ int EndingExitCode();
 // answers to --help and --version); false when they could not all go out.
 bool WriteStandardOutput(const char* bytes, int length);
 
+// The text that answers an argument asking for the program's help or its
+// version, in this platform's words (its spellings of the options, its
+// file names and keys), or null: any other argument is the bulletin's path.
+const char* OptionAnswer(const char* argument);
+
 // ---- The console ---------------------------------------------------------
 
 // Makes the screen show the model: changed cells, the cursor (position and

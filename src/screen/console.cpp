@@ -155,6 +155,13 @@ void WritePlainDetail(Console& c, TextView path, TextView reason) {
   FinishPlainLine(c);
 }
 
+void WritePlainLine(Console& c, TextView text) {
+  if (c.output != ConsoleOutput::kPlain) return;
+  if (c.plain_open) FinishPlainLine(c);
+  PlainText(c, text);
+  FinishPlainLine(c);
+}
+
 void TextColour(Console& c, int colour) {
   c.attribute = static_cast<unsigned char>((c.attribute & 0x70) | (colour & 0x0F));
 }

@@ -32,7 +32,7 @@ struct Cell {
 enum class ConsoleOutput {
   kModelOnly,  // tests: nothing leaves the process, delays do not wait
   kScreen,     // the platform keeps a screen in step with the grid
-  kPlain,      // one line per message, no drawing
+  kPlain,      // one line per message; the platform may show the grid as well
 };
 
 struct Console {
@@ -74,6 +74,9 @@ void CursorVisibility(Console& c, bool visible);
 // message that does not say which file and why: a screen keeps exactly its
 // own lines.
 void WritePlainDetail(Console& c, TextView path, TextView reason);
+// A line of its own for plain output only (the run's start in a log that
+// every night appends to).
+void WritePlainLine(Console& c, TextView text);
 
 // Takes a pending user break: "^C", a line break, exit code 255.
 void PollBreak(Console& c);

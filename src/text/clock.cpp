@@ -17,6 +17,22 @@ BoundedText<8> DateText(const ClockReading& r) {
   return text;
 }
 
+BoundedText<32> StampText(const ClockReading& r) {
+  BoundedText<32> text;
+  BoundedText<20> year = DecimalText(r.year);
+  AppendRepeated(text, '0', 4 - year.length);
+  AppendText(text, year.View());
+  const struct {
+    const char* before;
+    int value;
+  } parts[] = {{"-", r.month}, {"-", r.day}, {" ", r.hour}, {":", r.minute}, {":", r.second}};
+  for (const auto& part : parts) {
+    AppendText(text, part.before);
+    AppendText(text, TwoDigits(static_cast<unsigned>(part.value)).View());
+  }
+  return text;
+}
+
 ClockReading ClockNow(const Clock& clock) {
   if (clock.fixed) return clock.fixed_at;
   ClockReading now;

@@ -32,3 +32,6 @@ BoundedText<8> TodayText(Clock& clock);
 Text255 ClockText(const Clock& clock);
 // The date text of a reading: "03/02/93" for 2 March 1993.
 BoundedText<8> DateText(const ClockReading& r);
+// The whole date and the time to the second, as a log that others read
+// sorts and splits them: "1993-03-02 10:15:00".
+BoundedText<32> StampText(const ClockReading& r);

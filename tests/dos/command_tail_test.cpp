@@ -78,4 +78,23 @@ TEST(CommandTail, StopsAtCapacity) {
   EXPECT_EQ(SplitTail(" a b", 4, 0).words, Words{});
 }
 
+TEST(DosOption, HelpAndVersionAsDosUsersAskInAnyCase) {
+  struct Case {
+    const char* word;
+    DosOption option;
+  } cases[] = {
+      {"/?", DosOption::kHelp},          {"/h", DosOption::kHelp},
+      {"/H", DosOption::kHelp},          {"-?", DosOption::kHelp},
+      {"--help", DosOption::kHelp},      {"--HELP", DosOption::kHelp},
+      {"--Version", DosOption::kVersion}, {"--version", DosOption::kVersion},
+      // Bulletin paths, however close.
+      {"CALLERS.BBS", DosOption::kNone}, {"/??", DosOption::kNone},
+      {"/", DosOption::kNone},           {"/hx", DosOption::kNone},
+      {"-h", DosOption::kNone},          {"--help=x", DosOption::kNone},
+      {"--versio", DosOption::kNone},    {"", DosOption::kNone},
+      {"-", DosOption::kNone},           {"?", DosOption::kNone},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DosOptionOf(c.word), c.option) << "[" << c.word << "]";
+}
+
 }  // namespace

@@ -143,8 +143,7 @@ DOSBOX_RESULTS=$work/dos2-screen "$here/run_dosbox.sh" "$work/modes-dos" \
 check "DOS 2: refused with a message" 1 "$(grep -ac '^DAYROLL needs DOS 3 or later' "$work/dos2-screen/screen.txt")"
 
 # --help and --version: on standard output (here redirected to a file by
-# COMMAND), in DOS's CR LF lines, with no file touched; the same text as on
-# Linux but for the line ends.
+# COMMAND), with no file touched. Their DOS texts: record_test.sh.
 board options
 for option in help version; do
   cp "$DAYROLL_DOS_BUILD/DAYROLL.COM" "$work/options-dos/"
@@ -152,8 +151,6 @@ for option in help version; do
     "DAYROLL.COM --$option >ANSWER.TXT" | tail -n 1)
   rm "$work/options-dos/DAYROLL.COM"
   check "--$option: exit code" 0 "$code"
-  expected=$(cd "$work/options-linux" && "$linux" --$option | sed 's/$/\r/' | od -An -tx1)
-  check "--$option: the text, CR LF" "$expected" "$(od -An -tx1 <"$work/options-dos/ANSWER.TXT")"
   check "--$option: no other file" ANSWER.TXT "$(ls "$work/options-dos")"
 done
 

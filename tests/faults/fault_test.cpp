@@ -443,7 +443,7 @@ TEST(Faults, ClosedStandardOutputDoesNotStopTheBulletin) {
   faults::StartDayrollIn(child, dir.path, {"B.BBS"}, options);
   std::string first;
   ASSERT_TRUE(faults::ReadLineFrom(child.stdout_fd, first)) << Describe(child);
-  EXPECT_EQ(first, "Dayroll v1.1");
+  EXPECT_EQ(first.rfind("Run started ", 0), 0u) << first;
   close(child.stdout_fd);
   child.stdout_fd = -1;
 

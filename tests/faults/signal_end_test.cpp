@@ -1,10 +1,14 @@
 // Signals against a run whose console is plain lines: a break while the
 // configuration waits on a FIFO, and a kill that must not lose the lines
 // already shown.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <filesystem>
@@ -75,8 +79,12 @@ TEST(PlainSignals, KillMidScanKeepsTheLinesShown) {
                                 [](const std::string& l) { return l.find("JOHN ROE") != std::string::npos; });
   ASSERT_NE(last_echo, expected.end()) << whole.output;
   expected.erase(last_echo + 1, expected.end());
+  // The times of two runs differ; the dates are the same.
   auto without_clock = [](std::vector<std::string> lines) {
     std::erase_if(lines, [](const std::string& l) { return l.rfind("It is now", 0) == 0; });
+    for (std::string& l : lines) {
+      if (l.rfind("Run started ", 0) == 0) l.resize(std::min<std::size_t>(l.size(), 22));
+    }
     return lines;
   };
 
@@ -98,8 +106,64 @@ TEST(PlainSignals, KillMidScanKeepsTheLinesShown) {
     ASSERT_EQ(kill(child.pid, c.signal), 0);
     ASSERT_TRUE(faults::WaitExit(child)) << Describe(child);
     EXPECT_EQ(child.exit_code, 128 + c.signal) << child.output;
-    EXPECT_EQ(without_clock(Lines(e2e::ReadFile(options.stdout_path))), without_clock(expected));
+    std::vector<std::string> shown = expected;
+    shown.push_back(std::string("Terminated by ") + c.name);  // the log says why it stops there
+    EXPECT_EQ(without_clock(Lines(e2e::ReadFile(options.stdout_path))), without_clock(shown));
   }
+}
+
+// Killed while the footer waits for the disk (a share that hangs), right
+// after "Writing B.BBS" went out without its line end: the last line still
+// stands on a line of its own.
+TEST(PlainSignals, TerminatedLineStandsOnALineOfItsOwn) {
+  e2e::TempDir dir;
+  e2e::WriteBoard(dir.path, Caller("JANE DOE", "10:15") + "\r\n", "ACT.LOG");
+  e2e::TempDir out_dir;
+  faults::StartOptions options;
+  options.stdout_path = out_dir.path / "console.txt";
+  options.preload = STUCK_FSYNC_LIBRARY;
+  Child child;
+  faults::StartDayrollIn(child, dir.path, {"B.BBS"}, options);
+  // The title waits too: only a wait after the "Writing" line is the sync's.
+  ASSERT_TRUE(faults::WaitUntil(child, [&] {
+    return e2e::ReadFile(options.stdout_path).find("Writing  B.BBS") != std::string::npos;
+  })) << Describe(child);
+  ASSERT_TRUE(faults::WaitBlockedIn(child, {SYS_nanosleep, SYS_clock_nanosleep})) << Describe(child);
+  ASSERT_EQ(kill(child.pid, SIGTERM), 0);
+  ASSERT_TRUE(faults::WaitExit(child)) << Describe(child);
+  EXPECT_EQ(child.exit_code, 128 + SIGTERM) << child.output;
+  std::vector<std::string> lines = Lines(e2e::ReadFile(options.stdout_path));
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()),
+            (std::vector<std::string>{"Writing  B.BBS", "Terminated by SIGTERM"}));
+}
+
+// The last line never holds up the end: with standard output a pipe that
+// nobody reads and that is full, a SIGTERM still ends the run at once.
+TEST(PlainSignals, TerminatedLineNeverWaitsOnAFullPipe) {
+  e2e::TempDir dir;
+  e2e::WriteFile(dir.path / "dayroll.cfg", "ACT.LOG\r\nEXAMPLE BBS\r\n");
+  ASSERT_EQ(mkfifo((dir.path / "ACT.LOG").c_str(), 0600), 0);
+  faults::StartOptions options;
+  options.separate_stdout = true;
+  Child child;
+  faults::StartDayrollIn(child, dir.path, {"B.BBS"}, options);
+  Fd log(faults::OpenFifoWriter(child, dir.path / "ACT.LOG"));
+  ASSERT_GE(log.fd, 0) << Describe(child);
+  ASSERT_TRUE(faults::WaitBlockedIn(child, {SYS_read, SYS_poll, SYS_ppoll})) << Describe(child);
+  // Everything so far was written before the wait; now the pipe is filled
+  // from a second opening of it, and not read.
+  std::string first;
+  ASSERT_TRUE(faults::ReadLineFrom(child.stdout_fd, first)) << Describe(child);
+  Fd filler(open(("/proc/" + std::to_string(child.pid) + "/fd/1").c_str(), O_WRONLY | O_NONBLOCK));
+  ASSERT_GE(filler.fd, 0);
+  const std::string block(4096, 'x');
+  while (write(filler.fd, block.data(), block.size()) > 0) {
+  }
+  ASSERT_EQ(errno, EAGAIN);
+  ASSERT_EQ(kill(child.pid, SIGTERM), 0);
+  ASSERT_TRUE(faults::WaitExit(child, std::chrono::seconds(5))) << "the end waited on the full pipe";
+  EXPECT_EQ(child.exit_code, 128 + SIGTERM);
 }
 
 }  // namespace

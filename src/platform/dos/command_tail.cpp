@@ -4,6 +4,16 @@ namespace {
 
 bool IsSeparator(unsigned char b) { return b == ' ' || b == '\t'; }
 
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// `word` is `lower` but for the case of its letters.
+bool SameWord(const char* word, const char* lower) {
+  for (; *lower != '\0'; ++word, ++lower) {
+    if (Lower(*word) != *lower) return false;
+  }
+  return *word == '\0';
+}
+
 }  // namespace
 
 int SplitCommandTail(const unsigned char* tail, int length, char* storage, char** words, int capacity) {
@@ -24,4 +34,13 @@ int SplitCommandTail(const unsigned char* tail, int length, char* storage, char*
     *out++ = '\0';
   }
   return count;
+}
+
+DosOption DosOptionOf(const char* word) {
+  static const char* const kHelpWords[] = {"/?", "/h", "-?", "--help"};
+  for (const char* help : kHelpWords) {
+    if (SameWord(word, help)) return DosOption::kHelp;
+  }
+  if (SameWord(word, "--version")) return DosOption::kVersion;
+  return DosOption::kNone;
 }

@@ -11,3 +11,10 @@ constexpr int kCommandTailMax = 127;
 // always enough), and a pointer to it goes into `words`, at most `capacity`
 // of them. Returns the number of words stored.
 int SplitCommandTail(const unsigned char* tail, int length, char* storage, char** words, int capacity);
+
+// What a word of the command tail asks for. DOS utilities answer /? (and
+// /H, -?) with their help, in any case; --help and --version are taken in
+// any case too, as DOS's file names are. No bulletin is lost: DOS allows
+// no '?' in a file name, and a name never starts with "/".
+enum class DosOption { kNone, kHelp, kVersion };
+DosOption DosOptionOf(const char* word);

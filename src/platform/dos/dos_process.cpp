@@ -1,5 +1,6 @@
 // The process and the console on DOS: the screen drawn straight into text
-// video memory, the cursor through the BIOS, the user's break from int 23h,
+// video memory, the cursor through the BIOS, the run's record as plain
+// lines where standard output is redirected, the user's break from int 23h,
 // int 1Bh and the keyboard, waits by the BIOS tick, and the end through
 // int 21h AH=4Ch. DOS builds only.
 #include "platform/dos/dos_calls.h"
@@ -27,6 +28,42 @@ struct Screen {
 };
 
 Screen g_screen;
+
+// Standard output redirected (DAYROLL B.BBS >> DAYROLL.LOG): each message
+// also goes there as a line of CP437 text with CR LF, the same lines the
+// Linux program writes off a terminal. Best effort: the bulletin is what
+// the exit code is about, so a record that cannot be written is dropped.
+struct Record {
+  bool broken = false;  // a write failed (a full disk, a failing device)
+  int used = 0;
+  char bytes[128];
+};
+
+Record g_record;
+
+void FlushRecord() {
+  if (g_record.used == 0) return;
+  int error = 0;
+  if (!g_record.broken && !WriteFile(1, g_record.bytes, g_record.used, error)) g_record.broken = true;
+  g_record.used = 0;
+}
+
+void RecordByte(char b) {
+  if (g_record.used == static_cast<int>(sizeof g_record.bytes)) FlushRecord();
+  g_record.bytes[g_record.used++] = b;
+}
+
+// Whether handle 1 is the console (int 21h AX=4400h: a device, and the
+// console's output). A handle DOS cannot tell about gets no record.
+bool StandardOutputIsConsole() {
+  DosRegisters r;
+  r.eax = 0x4400;
+  r.ebx = 1;
+  DosInt21(&r);
+  if ((r.flags & kCarryFlag) != 0) return true;
+  return (r.edx & 0x80u) != 0 && (r.edx & 0x02u) != 0;
+}
+
 void (*g_exit_hooks[kMaxExitHooks])();
 int g_exit_hook_count = 0;
 int g_exit_code = 0;
@@ -95,7 +132,8 @@ int Clamp(int value, int low, int high) { return value < low ? low : value > hig
 }  // namespace
 
 void StartPlatform(Console& c) {
-  c.output = ConsoleOutput::kScreen;
+  // The screen is drawn either way; plain output is the record's.
+  c.output = StandardOutputIsConsole() ? ConsoleOutput::kScreen : ConsoleOutput::kPlain;
   DosRegisters r;
   r.eax = 0x0F00;
   DosInt10(&r);
@@ -141,6 +179,7 @@ void StartPlatform(Console& c) {
 }
 
 void PresentConsole(Console& c) {
+  FlushRecord();
   // Shown before every read of the log: a model that did not change since
   // costs nothing (each look at video memory is a far copy of 4,000 bytes).
   int cursor_at = ((Clamp(CursorRow(c), 1, kScreenRows) - 1) << 8) | (Clamp(CursorColumn(c), 1, kScreenColumns) - 1);
@@ -148,7 +187,7 @@ void PresentConsole(Console& c) {
       (c.cursor_visible ? 1 : 0) == g_screen.cursor_shown) {
     return;
   }
-  if (g_screen.console != nullptr && c.output == ConsoleOutput::kScreen) {
+  if (g_screen.console != nullptr && c.output != ConsoleOutput::kModelOnly) {
     // Compared with what video memory holds, not with what we last wrote:
     // whatever DOS printed (a "^C") is put right as well.
     Cell shown[kScreenColumns];
@@ -188,9 +227,20 @@ void PresentConsole(Console& c) {
   c.dirty = false;
 }
 
-// The screen is always drawn on DOS: there is no plain output.
-void WritePlainText(const char*, int) {}
-void EndPlainLine() {}
+// A control byte from the log never reaches the record as it is: TYPE
+// would stop at a Ctrl-Z, ANSI.SYS act on an ESC, a BEL sound. The Linux
+// program shows such bytes as glyphs; the record shows a '?'.
+void WritePlainText(const char* cp437, int length) {
+  for (int i = 0; i < length; ++i) {
+    unsigned char b = static_cast<unsigned char>(cp437[i]);
+    RecordByte(b < 0x20 ? '?' : static_cast<char>(b));
+  }
+}
+
+void EndPlainLine() {
+  RecordByte('\r');
+  RecordByte('\n');
+}
 
 bool TakeBreak() {
   PeekKeyboard();

@@ -2,6 +2,8 @@
 // SGR mapping of the PC's colours, and the plain writer beside them.
 #include "platform/posix/terminal.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -172,6 +174,7 @@ void PlainEndLine(PlainWriter& w) {
 
 void PlainFlush(PlainWriter& w) {
   WriteBytes(w, w.bytes, w.used);
+  if (w.used > 0) w.mid_line = w.bytes[w.used - 1] != '\n';
   w.finished = 0;
   w.used = 0;
 }
@@ -188,4 +191,22 @@ void WriteFinishedLinesNow(const PlainWriter& w) {
     p += n;
     left -= n;
   }
+}
+
+void WriteLastLineNow(const PlainWriter& w, const char* line, int length) {
+  char out[80];
+  if (w.broken || length <= 0 || length >= static_cast<int>(sizeof out)) return;
+  // Whole lines went out last when there were any to write out now.
+  int at = w.finished == 0 && w.mid_line ? 1 : 0;
+  out[0] = '\n';
+  std::memcpy(out + at, line, static_cast<std::size_t>(length));
+  pollfd ready{w.fd, POLLOUT, 0};
+  if (poll(&ready, 1, 0) != 1 || (ready.revents & POLLOUT) == 0) return;
+  // Not blocking for this one write, should another writer fill a shared
+  // pipe meanwhile; the flags are the open file's, shared: put back at once.
+  int flags = fcntl(w.fd, F_GETFL);
+  bool set = flags >= 0 && (flags & O_NONBLOCK) == 0 && fcntl(w.fd, F_SETFL, flags | O_NONBLOCK) == 0;
+  ssize_t ignored = write(w.fd, out, static_cast<std::size_t>(at + length));
+  (void)ignored;
+  if (set) fcntl(w.fd, F_SETFL, flags);
 }

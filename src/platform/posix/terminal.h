@@ -52,6 +52,9 @@ struct PlainWriter {
   char bytes[kPlainBufferSize];
   volatile std::sig_atomic_t finished = 0;
   int used = 0;
+  // What went out last ends inside a line (a message shown before a wait,
+  // "Writing B.BBS" before the footer's sync).
+  volatile std::sig_atomic_t mid_line = 0;
 };
 
 // CP437 bytes of the line being written, as UTF-8.
@@ -63,3 +66,8 @@ void PlainFlush(PlainWriter& w);
 // Async-signal-safe: writes the whole lines, for a handler about to end the
 // process.
 void WriteFinishedLinesNow(const PlainWriter& w);
+// Async-signal-safe, and never waits: one write of `line` (a whole line,
+// its line end included), on a line of its own, left out when the output
+// could not take it at once (a full pipe). For the last word of a process
+// a signal ends, after WriteFinishedLinesNow.
+void WriteLastLineNow(const PlainWriter& w, const char* line, int length);

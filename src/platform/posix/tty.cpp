@@ -103,12 +103,21 @@ void RestoreNow() {
   g_state = kFree;
 }
 
+// A log that ends with the lines of a run cut short says what ended it.
+void SayTerminatedNow(const PlainWriter& plain, int sig) {
+  static constexpr char kTerm[] = "Terminated by SIGTERM\n";
+  static constexpr char kHup[] = "Terminated by SIGHUP\n";
+  if (sig == SIGTERM) WriteLastLineNow(plain, kTerm, sizeof kTerm - 1);
+  if (sig == SIGHUP) WriteLastLineNow(plain, kHup, sizeof kHup - 1);
+}
+
 // The end of the process by a signal: the terminal back, the plain lines
 // out, and then the end the signal would have given (its exit status, a
 // core dump).
 void OnEnding(int sig) {
   RestoreNow();
   if (g_plain != nullptr) WriteFinishedLinesNow(*g_plain);
+  if (g_plain != nullptr) SayTerminatedNow(*g_plain, sig);
   signal(sig, SIG_DFL);
   raise(sig);  // held until this handler returns
 }
