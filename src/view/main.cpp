@@ -28,7 +28,7 @@
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: dayroll-view [--html | --ansi] FILE...\n"
+    "usage: dayroll-view FILE...\n"
     "Try 'dayroll-view --help' for more information.\n";
 
 constexpr std::string_view kHelp =

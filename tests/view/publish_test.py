@@ -102,7 +102,10 @@ class Boards:
                    "11:40 %s [3] - %s at 2400 bps 03/02/93" % (HOSTILE[1], HOSTILE[0])]
         names = os.path.join(cls.work, "NAMES.BBS")
         with open(names, "wb") as f:
-            f.write(("@CLS@@0F@%s\r\n@1E@%s\r\n" % tuple(HOSTILE)).encode("cp437"))
+            # With a row of all 80 columns, then a CR LF (an empty row, as on
+            # the PC) and one more row.
+            f.write(("@CLS@@0F@%s\r\n@1E@%s\r\n@2F@%s\r\n@07@after\r\n" % (HOSTILE[0], HOSTILE[1], "\u2550" * 80))
+                    .encode("cp437"))
         cls.bulletins = {"example": make_bulletin(os.path.join(cls.work, "example"), example),
                          "hostile": make_bulletin(os.path.join(cls.work, "hostile"), hostile),
                          "names": names}
@@ -338,19 +341,28 @@ class Art(unittest.TestCase):
 
     def test_ansilove_renders_it(self):
         from PIL import Image
-        art = os.path.join(Boards.work, "CALLERS.ANS")
-        with open(art, "wb") as out:
-            out.write(self.art_of("example"))
-        png = os.path.join(Boards.work, "callers-ansilove.png")
-        done = run(["ansilove", "-o", png, art])
-        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
-        self.assertNotIn(b"rror", done.stdout + done.stderr)
-        image = Image.open(png).convert("RGB")
-        self.assertIn(image.size[0], (640, 720))
-        colours = {c for _, c in image.getcolors(1 << 16)}
-        # The frame's yellow on blue and the callers' light red times.
-        for pc in (1, 14, 12):
-            self.assertIn(PALETTE[pc], colours)
+        for name in ("example", "names"):
+            with self.subTest(name):
+                art = os.path.join(Boards.work, name + ".ANS")
+                with open(art, "wb") as out:
+                    out.write(self.art_of(name))
+                png = os.path.join(Boards.work, name + "-ansilove.png")
+                done = run(["ansilove", "-o", png, art])
+                self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+                self.assertNotIn(b"rror", done.stdout + done.stderr)
+                image = Image.open(png).convert("RGB")
+                # ansilove wraps at once after the 80th column and draws no
+                # empty rows at the end: a row of 80 columns followed by a
+                # line break of its own would add one.
+                rows = viewer_rows(Boards.bulletins[name])
+                while rows and not row_text(rows[-1]).strip():
+                    rows.pop()
+                self.assertIn(image.size[0], (640, 720))
+                self.assertEqual(image.size[1], 16 * len(rows))
+                colours = {c for _, c in image.getcolors(1 << 16)}
+                # The frame's yellow on blue, and the white of the names.
+                for pc in (1, 14, 15):
+                    self.assertIn(PALETTE[pc], colours)
 
 
 if __name__ == "__main__":

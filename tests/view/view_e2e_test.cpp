@@ -598,7 +598,7 @@ TEST(ViewExport, Options) {
       {{"--html", "--author=me", "A.BBS"}, 1, "dayroll-view: option '--author' needs --ansi" + more, ""},
       {{"--no-sauce", "A.BBS"}, 1, "dayroll-view: option '--no-sauce' needs --ansi" + more, ""},
       {{"--title", "T", "A.BBS"}, 1, "dayroll-view: option '--title' needs --html or --ansi" + more, ""},
-      {{"--html"}, 1, "usage: dayroll-view [--html | --ansi] FILE..." + more, ""},
+      {{"--html"}, 1, "usage: dayroll-view FILE..." + more, ""},
       {{"--ansi", "--help", "A.BBS"}, 0, "", "--ansi          write the files as ANSI art"},
       {{"--html", "./A.BBS"}, 0, "", "<title>A.BBS</title>"},
       {{"--html", "--title=My <BBS>", "A.BBS"}, 0, "", "<title>My &lt;BBS&gt;</title>"},
