@@ -116,7 +116,7 @@ std::string Quoted(std::string_view name) { return "'" + std::string(name) + "'"
 Arguments ReadArguments(int argc, char** argv) {
   Arguments a;
   bool options = true;
-  const char* ansi_only = nullptr;  // the first option that needs --ansi
+  std::string_view ansi_only;  // the first option that needs --ansi
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     if (options && arg == "--") {
@@ -164,12 +164,9 @@ Arguments ReadArguments(int argc, char** argv) {
     } else {
       a.font = value;
     }
-    if ((name == "--no-sauce" || name == "--author" || name == "--group") && ansi_only == nullptr) ansi_only = argv[i];
+    if ((name == "--no-sauce" || name == "--author" || name == "--group") && ansi_only.empty()) ansi_only = name;
   }
-  if (ansi_only != nullptr && a.format != Export::kAnsiArt) {
-    std::string_view option = ansi_only;
-    return Refuse(a, "option " + Quoted(option.substr(0, option.find('='))) + " needs --ansi");
-  }
+  if (!ansi_only.empty() && a.format != Export::kAnsiArt) return Refuse(a, "option " + Quoted(ansi_only) + " needs --ansi");
   if (a.font != nullptr && a.format != Export::kPage) return Refuse(a, "option '--font' needs --html");
   if (a.title != nullptr && a.format == Export::kNone) return Refuse(a, "option '--title' needs --html or --ansi");
   return a;

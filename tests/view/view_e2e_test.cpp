@@ -597,6 +597,7 @@ TEST(ViewExport, Options) {
       {{"--font", "x.ttf", "A.BBS"}, 1, "dayroll-view: option '--font' needs --html" + more, ""},
       {{"--html", "--author=me", "A.BBS"}, 1, "dayroll-view: option '--author' needs --ansi" + more, ""},
       {{"--no-sauce", "A.BBS"}, 1, "dayroll-view: option '--no-sauce' needs --ansi" + more, ""},
+      {{"--group", "My BBS", "--html", "A.BBS"}, 1, "dayroll-view: option '--group' needs --ansi" + more, ""},
       {{"--title", "T", "A.BBS"}, 1, "dayroll-view: option '--title' needs --html or --ansi" + more, ""},
       {{"--html"}, 1, "usage: dayroll-view FILE..." + more, ""},
       {{"--ansi", "--help", "A.BBS"}, 0, "", "--ansi          write the files as ANSI art"},
