@@ -30,6 +30,16 @@ HOSTILE_KEPT = {"hostile": [HOSTILE[0], HOSTILE[1][:28]], "names": HOSTILE}
 BLANKS = (" ", "\u00a0")
 
 
+def fake_time(moment):
+    """The environment in which a program sees the wall clock at `moment`:
+    libfaketime preloaded straight into it (no wrapper, no clock shared with
+    other runs), ahead of a sanitizer's runtime."""
+    env = dict(os.environ, LD_PRELOAD="/usr/$LIB/faketime/libfaketime.so.1", FAKETIME="@" + moment,
+               ASAN_OPTIONS="verify_asan_link_order=0:detect_leaks=0")
+    env.pop("FAKETIME_SHARED", None)
+    return env
+
+
 def missing_tools():
     missing = [t for t in ("chromium", "tmux", "faketime", "ansilove") if shutil.which(t) is None]
     for module in ("pyte", "PIL"):
@@ -54,7 +64,7 @@ def make_bulletin(directory, log_lines):
     shutil.copy(os.path.join(SOURCE, "example", "dayroll.cfg"), directory)
     with open(os.path.join(directory, "ACTIVITY.LOG"), "wb") as log:
         log.write(b"".join(line.encode("cp437") + b"\r\n" for line in log_lines))
-    done = run(["faketime", "1993-03-02 10:00:00", DAYROLL, "BULLETIN.BBS"], cwd=directory)
+    done = run([DAYROLL, "BULLETIN.BBS"], cwd=directory, env=fake_time("1993-03-02 10:00:00"))
     assert done.returncode == 0, done.stdout + done.stderr
     return os.path.join(directory, "BULLETIN.BBS")
 
@@ -299,7 +309,7 @@ def pyte_screen(art):
 
 class Art(unittest.TestCase):
     def art_of(self, name, *options):
-        done = run(["faketime", "1993-03-02 23:59:00", VIEW, "--ansi"] + list(options) + [Boards.bulletins[name]])
+        done = run([VIEW, "--ansi"] + list(options) + [Boards.bulletins[name]], env=fake_time("1993-03-02 23:59:00"))
         self.assertEqual(done.returncode, 0, done.stderr)
         return done.stdout
 
