@@ -53,6 +53,8 @@ def missing_tools():
 
 
 def run(args, cwd=None, stdout=subprocess.PIPE, env=None):
+    env = dict(os.environ if env is None else env)
+    env.pop("TMUX", None)  # a tmux of the tests' own, even when they run in one
     return subprocess.run(args, cwd=cwd, stdin=subprocess.DEVNULL, stdout=stdout, stderr=subprocess.PIPE,
                           env=env, timeout=120, check=False)
 
@@ -257,15 +259,18 @@ def tmux_screen(work, command):
     """The 80 x 25 screen of a tmux terminal once `command` has ended: per row
     a list of (glyph, fg, bg) in PC colour numbers."""
     socket = os.path.join(work, "tmux.sock")
-    done = os.path.join(work, "done")
+    # The title set after the command tells when tmux has taken in all that
+    # it wrote: the end of the command alone can come before that.
     run(["tmux", "-S", socket, "-f", "/dev/null", "new-session", "-d", "-x", "80", "-y", "25",
-         "%s; touch '%s'; exec sleep 60" % (command, done)])
+         "%s; printf '\\033]2;command ended\\033\\\\'; exec sleep 60" % command])
     try:
-        for _ in range(200):
-            if os.path.exists(done):
+        for _ in range(600):
+            title = run(["tmux", "-S", socket, "display-message", "-p", "#{pane_title}"]).stdout
+            if title == b"command ended\n":
                 break
             time.sleep(0.05)
-        time.sleep(0.2)  # tmux draws what the program wrote
+        else:
+            raise AssertionError("the command in tmux did not end")
         captured = run(["tmux", "-S", socket, "capture-pane", "-p", "-e"]).stdout.decode("utf-8")
     finally:
         run(["tmux", "-S", socket, "kill-server"])
