@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/posix/cp437.h"
+#include "view/view_console.h"
 
 namespace {
 
@@ -208,7 +209,7 @@ void PageRow(PageState& p, const Cell* cells, int used, std::string& out) {
     CloseScreen(p, out);
     if (p.pending == PageBreak::kPause) {
       out += "<div class=\"pause\">";
-      out += kPagePausePrompt;
+      out += kPausePrompt;  // where the board waits for a key
       out += "</div>\n";
     }
   }

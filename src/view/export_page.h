@@ -31,9 +31,6 @@ struct PageFont {
   std::string credit;  // UTF-8: its name, copyright and licence, from the font itself
 };
 
-// The prompt shown where the board would wait for a key.
-inline constexpr std::string_view kPagePausePrompt = "-- press any key --";
-
 // The page's head and the opening of its body. `title` is CP437.
 void PageBegin(std::string& out, std::string_view title, const PageFont* font);
 void PageRow(PageState& p, const Cell* cells, int used, std::string& out);
