@@ -59,7 +59,8 @@ constexpr std::string_view kHelp =
     "  dayroll-view --ansi --author=Sysop --group='My BBS' CALLERS.BBS > CALLERS.ANS\n"
     "\n"
     "Exit status: 0 when every file was shown, 1 when a file could not be\n"
-    "read (the others are still shown), 255 when interrupted by Ctrl-C.\n"
+    "read (the others are still shown) or the output could not be written,\n"
+    "255 when interrupted by Ctrl-C.\n"
     "\n"
     "Full documentation: man dayroll-view\n";
 
