@@ -136,6 +136,8 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Dayroll maintainers <dayroll@example.org>")
 set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_FILE_NAME "DEB-DEFAULT")
+# The PC's own font for the pages dayroll-view --html writes.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "fonts-pc")
 # dpkg-shlibdeps (from dpkg-dev) works the library versions out of the
 # binaries; without it, the libraries a g++ build always links, the C++
 # runtime at least as new as the compiler's.

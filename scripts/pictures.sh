@@ -6,10 +6,13 @@
 #                          example board, once it has read the day's callers
 #   doc/bulletin.png       the bulletin that run wrote, as dayroll-view shows
 #                          it to a caller, up to its @PAUSE@ prompt
+#   doc/web-page.png       the same bulletin as the page dayroll-view --html
+#                          makes of it, in headless Chromium
 #
 # Both screens are read from an 80 x 25 tmux terminal (capture-pane -e), turned
 # back into CP437 text with ANSI colours and drawn in the PC's font by
-# ansilove. The date is fixed (03/02/93, a minute before midnight), so the
+# ansilove; the page is a screenshot of Chromium with the PC's font of
+# fonts-pc. The date is fixed (03/02/93, a minute before midnight), so the
 # pictures change only when the programs do. Installs what a fresh Debian
 # machine lacks. KEEP=1 keeps the work directory (the captured screens).
 set -euo pipefail
@@ -23,6 +26,8 @@ command -v tmux >/dev/null || need+=(tmux)
 command -v faketime >/dev/null || need+=(faketime)
 command -v iconv >/dev/null || need+=(libc-bin)
 command -v ansilove >/dev/null || need+=(ansilove)
+command -v chromium >/dev/null || need+=(chromium)
+[ -e /usr/share/fonts/pc/Px_IBM_VGA8.ttf ] || need+=(fonts-pc)
 . scripts/apt-install.sh
 apt_install "${need[@]}"
 
@@ -109,3 +114,14 @@ wait_for "press any key"
 picture doc/bulletin.png
 tmux -S "$socket" send-keys Enter
 wait_end
+
+# The page, as a reader's browser shows it: a profile of its own, nothing
+# fetched, the sandbox left out only where Chromium refuses it (as root).
+"$view" --html --title="Today's callers" "$board/BULLETIN.BBS" >"$work/callers.html"
+sandbox=()
+[ "$(id -u)" -ne 0 ] || sandbox=(--no-sandbox)
+chromium --headless=new "${sandbox[@]}" --disable-gpu --no-first-run --disable-background-networking \
+  --disable-component-update --disable-sync --disable-quic --user-data-dir="$work/chromium" \
+  --hide-scrollbars --window-size=672,352 --screenshot="$PWD/doc/web-page.png" "file://$work/callers.html" \
+  >/dev/null 2>&1 || fail "chromium took no screenshot of the page"
+echo "wrote doc/web-page.png"

@@ -22,6 +22,11 @@ command -v readelf >/dev/null || need+=(binutils)          # the binaries' harde
 command -v clang++ >/dev/null || need+=(clang)             # the DOS program, the fuzzers
 command -v dosbox >/dev/null || need+=(dosbox)             # the DOS program, run
 command -v perl >/dev/null || need+=(perl)                 # ... and its screen read back
+command -v chromium >/dev/null || need+=(chromium)         # dayroll-view's page in a browser
+[ -e /usr/share/fonts/pc/Px_IBM_VGA8.ttf ] || need+=(fonts-pc)  # ... in the PC's font
+/usr/bin/python3 -c 'import pyte' 2>/dev/null || need+=(python3-pyte)  # its .ANS in a terminal emulator
+/usr/bin/python3 -c 'import PIL' 2>/dev/null || need+=(python3-pil)    # the screenshots' pixels
+command -v ansilove >/dev/null || need+=(ansilove)         # the .ANS drawn by an art tool
 . scripts/apt-install.sh
 apt_install "${need[@]}"
 

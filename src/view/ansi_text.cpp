@@ -15,8 +15,7 @@ void ResetRow(AnsiText& t) {
   t.used = 0;
 }
 
-// The cursor leaves its row downwards: the row is a finished line.
-void EmitRow(AnsiText& t) {
+void Utf8Row(AnsiText& t) {
   unsigned char current = kStartupAttribute;
   for (int i = 0; i < t.used; ++i) {
     const Cell& cell = t.row[i];
@@ -28,6 +27,21 @@ void EmitRow(AnsiText& t) {
   }
   if (current != kStartupAttribute) t.out += kReset;
   t.out.push_back('\n');
+}
+
+// The cursor leaves its row downwards: the row is a finished line.
+void EmitRow(AnsiText& t) {
+  switch (t.format) {
+    case TextFormat::kUtf8:
+      Utf8Row(t);
+      break;
+    case TextFormat::kPage:
+      PageRow(t.page, t.row, t.used, t.out);
+      break;
+    case TextFormat::kAnsiArt:
+      ArtRow(t.art, t.row, t.used, t.out);
+      break;
+  }
   ResetRow(t);
 }
 
@@ -71,9 +85,15 @@ void AnsiClearScreen(AnsiText& t) {
   if (t.used > 0) EmitRow(t);
   ResetRow(t);
   t.column = 1;
+  if (t.format == TextFormat::kPage) PageClearScreen(t.page);
+  if (t.format == TextFormat::kAnsiArt) ArtClearScreen(t.art, t.attribute, t.out);
 }
 
 void AnsiSetAttribute(AnsiText& t, unsigned char attribute) { t.attribute = attribute; }
+
+void AnsiPause(AnsiText& t) {
+  if (t.format == TextFormat::kPage) PagePause(t.page, t.used > 0);
+}
 
 void AnsiApply(AnsiText& t, const DisplayToken& token, std::string_view bytes) {
   switch (token.kind) {
@@ -93,6 +113,8 @@ void AnsiApply(AnsiText& t, const DisplayToken& token, std::string_view bytes) {
       AnsiControl(t, static_cast<unsigned char>(bytes[0]));
       break;
     case DisplayKind::kPause:
+      AnsiPause(t);
+      break;
     case DisplayKind::kEnd:
       break;
   }

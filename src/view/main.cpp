@@ -1,14 +1,17 @@
 // dayroll-view: shows the board's display files as a caller sees them.
-// Usage: dayroll-view [--help] [--version] [--] FILE...
+// Usage: dayroll-view [--help] [--version] [--html | --ansi] [--] FILE...
 //
 // On a terminal it draws on the same 80 x 25 console, through the same
 // renderer, as dayroll. Otherwise it writes the files as UTF-8 text with SGR
-// colour codes, line by line.
+// colour codes, line by line. --html and --ansi turn the same rows into a
+// web page or into ANSI art with a SAUCE record.
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,13 +38,29 @@ constexpr std::string_view kHelp =
     "terminal on an 80 x 25 colour screen, otherwise as UTF-8 text with ANSI\n"
     "colour codes, line by line.\n"
     "\n"
-    "      --help     display this help and exit\n"
-    "      --version  output version information and exit\n"
+    "      --html          write the files as one HTML page on standard output\n"
+    "      --font=FILE     with --html: embed this TrueType font in the page,\n"
+    "                        credited with the copyright and licence it names\n"
+    "      --ansi          write the files as ANSI art (CP437, an .ANS file)\n"
+    "                        with a SAUCE record at its end\n"
+    "      --author=TEXT   with --ansi: the record's author (20 characters)\n"
+    "      --group=TEXT    with --ansi: the record's group (20 characters)\n"
+    "      --no-sauce      with --ansi: no Ctrl-Z and no record at the end\n"
+    "      --title=TEXT    the page's or the record's title (35 characters\n"
+    "                        in the record); the first file's name if not given\n"
+    "      --help          display this help and exit\n"
+    "      --version       output version information and exit\n"
     "\n"
-    "An argument after -- is a file even when it starts with '-'.\n"
+    "An option's TEXT may also be the next argument (--title TEXT). An argument\n"
+    "after -- is a file even when it starts with '-'.\n"
+    "\n"
+    "Examples:\n"
+    "  dayroll-view --html --title='Callers of today' CALLERS.BBS > callers.html\n"
+    "  dayroll-view --ansi --author=Sysop --group='My BBS' CALLERS.BBS > CALLERS.ANS\n"
     "\n"
     "Exit status: 0 when every file was shown, 1 when a file could not be\n"
-    "read (the others are still shown), 255 when interrupted by Ctrl-C.\n"
+    "read (the others are still shown) or the output could not be written,\n"
+    "255 when interrupted by Ctrl-C.\n"
     "\n"
     "Full documentation: man dayroll-view\n";
 
@@ -63,41 +82,94 @@ std::string Printable(std::string_view name) {
   return out;
 }
 
+enum class Export : unsigned char { kNone, kPage, kAnsiArt };
+
 // What the arguments ask for: the files to show, or an answer and an exit.
 struct Arguments {
   std::vector<const char*> files;
   bool answered = false;  // --help, --version or a bad option: exit with `code`
   int code = 0;
+  Export format = Export::kNone;
+  const char* title = nullptr;
+  const char* author = nullptr;
+  const char* group = nullptr;
+  const char* font = nullptr;
+  bool no_sauce = false;
 };
 
-// As GNU tools do: the options may stand anywhere before "--", and the first
-// one that asks for an answer wins.
+// A bad command line: the message, a pointer to --help, exit code 1.
+Arguments& Refuse(Arguments& a, std::string_view message) {
+  std::string text = "dayroll-view: ";
+  text += Printable(message);
+  text += '\n';
+  text.append(kUsage.substr(kUsage.find('\n') + 1));
+  WriteAllBytes(STDERR_FILENO, text);
+  a.answered = true;
+  a.code = 1;
+  return a;
+}
+
+std::string Quoted(std::string_view name) { return "'" + std::string(name) + "'"; }
+
+// As GNU tools do: the options may stand anywhere before "--", an option's
+// value is after '=' or the next argument, and the first option that asks
+// for an answer wins.
 Arguments ReadArguments(int argc, char** argv) {
   Arguments a;
   bool options = true;
+  std::string_view ansi_only;  // the first option that needs --ansi
   for (int i = 1; i < argc; ++i) {
-    const char* arg = argv[i];
-    if (options && std::strcmp(arg, "--") == 0) {
+    std::string_view arg = argv[i];
+    if (options && arg == "--") {
       options = false;
-    } else if (options && arg[0] == '-' && arg[1] != '\0') {
-      a.answered = true;
-      if (std::strcmp(arg, "--help") == 0) {
-        WriteAllBytes(STDOUT_FILENO, kHelp);
-      } else if (std::strcmp(arg, "--version") == 0) {
-        WriteAllBytes(STDOUT_FILENO, kVersion);
-      } else {
-        std::string message = "dayroll-view: unrecognized option '";
-        message += Printable(arg);
-        message += "'\n";
-        message.append(kUsage.substr(kUsage.find('\n') + 1));
-        WriteAllBytes(STDERR_FILENO, message);
-        a.code = 1;
-      }
-      return a;
-    } else {
-      a.files.push_back(arg);
+      continue;
     }
+    if (!options || arg.size() < 2 || arg[0] != '-') {
+      a.files.push_back(argv[i]);
+      continue;
+    }
+    std::string_view name = arg;
+    const char* value = nullptr;
+    std::size_t equals = arg.find('=');
+    if (arg.substr(0, 2) == "--" && equals != std::string_view::npos) {
+      name = arg.substr(0, equals);
+      value = argv[i] + equals + 1;
+    }
+    bool flag = name == "--help" || name == "--version" || name == "--html" || name == "--ansi" || name == "--no-sauce";
+    bool valued = name == "--title" || name == "--author" || name == "--group" || name == "--font";
+    if (!flag && !valued) return Refuse(a, "unrecognized option " + Quoted(arg));
+    if (flag && value != nullptr) return Refuse(a, "option " + Quoted(name) + " doesn't allow an argument");
+    if (valued && value == nullptr) {
+      if (i + 1 >= argc) return Refuse(a, "option " + Quoted(name) + " requires an argument");
+      value = argv[++i];
+    }
+    if (name == "--help" || name == "--version") {
+      WriteAllBytes(STDOUT_FILENO, name == "--help" ? kHelp : kVersion);
+      a.answered = true;
+      return a;
+    }
+    if (name == "--html" || name == "--ansi") {
+      Export format = name == "--html" ? Export::kPage : Export::kAnsiArt;
+      if (a.format != Export::kNone && a.format != format) {
+        return Refuse(a, "options '--html' and '--ansi' cannot be used together");
+      }
+      a.format = format;
+    } else if (name == "--no-sauce") {
+      a.no_sauce = true;
+    } else if (name == "--title") {
+      a.title = value;
+    } else if (name == "--author") {
+      a.author = value;
+    } else if (name == "--group") {
+      a.group = value;
+    } else {
+      a.font = value;
+    }
+    if ((name == "--no-sauce" || name == "--author" || name == "--group") && ansi_only.empty()) ansi_only = name;
   }
+  if (!ansi_only.empty() && a.format != Export::kAnsiArt) return Refuse(a, "option " + Quoted(ansi_only) + " needs --ansi");
+  if (a.font != nullptr && a.format != Export::kPage) return Refuse(a, "option '--font' needs --html");
+  if (a.title != nullptr && a.format == Export::kNone) return Refuse(a, "option '--title' needs --html or --ansi");
   return a;
 }
 
@@ -150,6 +222,86 @@ int TextRows() {
 
 }  // namespace
 
+// Standard output's failed write, when there was one: its message, and 1.
+int WriteOutFailure(const ViewTarget& target) {
+  if (target.write_error == 0) return 0;
+  std::string message = "dayroll-view: standard output: ";
+  message += std::strerror(target.write_error);
+  message += '\n';
+  WriteAllBytes(STDERR_FILENO, message);
+  return 1;
+}
+
+// The last part of a path: what a page or a record is called after.
+std::string_view BaseName(std::string_view path) {
+  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+  std::size_t slash = path.find_last_of('/');
+  return slash == std::string_view::npos || path.size() == 1 ? path : path.substr(slash + 1);
+}
+
+// "CCYYMMDD": today, the day of the conversion.
+std::string TodayDigits() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  char digits[16] = "";
+  if (localtime_r(&now, &local) == nullptr || std::strftime(digits, sizeof digits, "%Y%m%d", &local) != 8) {
+    return "        ";
+  }
+  return digits;
+}
+
+// --html or --ansi: the files as one page or one piece of art on standard
+// output, whatever it is.
+int ExportFiles(const Arguments& args) {
+  // A closed pipe is a failed write to report, not a silent end.
+  std::signal(SIGPIPE, SIG_IGN);
+  bool page = args.format == Export::kPage;
+  if (!page && isatty(STDOUT_FILENO)) {
+    // CP437 and escape sequences are for a file, not for this terminal.
+    WriteAllBytes(STDERR_FILENO, "dayroll-view: standard output is a terminal: redirect the art to a file\n");
+    return 1;
+  }
+  PageFont font;
+  if (args.font != nullptr) {
+    int fd = OpenForReading(args.font);
+    std::string problem = fd < 0 ? std::strerror(errno) : "";
+    bool read = fd >= 0 && ReadPageFont(fd, font, problem);
+    if (fd >= 0) close(fd);
+    if (!read) {
+      WriteAllBytes(STDERR_FILENO, "dayroll-view: " + Printable(args.font) + ": " + problem + "\n");
+      return 1;
+    }
+  }
+  std::string title = Cp437OfUtf8(args.title != nullptr ? std::string_view(args.title) : BaseName(args.files[0]));
+
+  ViewTarget target;
+  AnsiText text;
+  text.format = page ? TextFormat::kPage : TextFormat::kAnsiArt;
+  target.text = &text;
+  if (page) {
+    PageBegin(text.out, title, args.font != nullptr ? &font : nullptr);
+  } else {
+    ArtBegin(text.out);
+  }
+  int code = 0;
+  for (const char* name : args.files) {
+    if (!ShowNamedFile(target, name)) code = 1;
+  }
+  AnsiFinish(text);
+  if (page) {
+    PageEnd(text.page, text.out, args.font != nullptr ? &font : nullptr);
+  } else if (!args.no_sauce) {
+    SauceFields fields;
+    fields.title = title;
+    fields.author = Cp437OfUtf8(args.author != nullptr ? args.author : "");
+    fields.group = Cp437OfUtf8(args.group != nullptr ? args.group : "");
+    fields.date = TodayDigits();
+    AppendSauce(text.out, fields, text.written + text.out.size(), text.art.lines);
+  }
+  WriteAnsiOut(target, true);
+  return WriteOutFailure(target) != 0 ? 1 : code;
+}
+
 int main(int argc, char** argv) {
   Arguments args = ReadArguments(argc, argv);
   if (args.answered) return args.code;
@@ -157,6 +309,7 @@ int main(int argc, char** argv) {
     WriteAllBytes(STDERR_FILENO, kUsage);
     return 1;
   }
+  if (args.format != Export::kNone) return ExportFiles(args);
 
   ViewTarget target;
   int code = 0;
@@ -168,14 +321,7 @@ int main(int argc, char** argv) {
     }
     AnsiFinish(text);
     WriteAnsiOut(target, true);
-    if (target.write_error != 0) {
-      std::string message = "dayroll-view: standard output: ";
-      message += std::strerror(target.write_error);
-      message += '\n';
-      WriteAllBytes(STDERR_FILENO, message);
-      code = 1;
-    }
-    return code;
+    return WriteOutFailure(target) != 0 ? 1 : code;
   }
 
   // Registered before the console's own exit hook, so it runs after it.

@@ -11,6 +11,7 @@ void WriteAnsiOut(ViewTarget& target, bool all) {
   std::string& out = target.text->out;
   if (out.empty() || (!all && out.size() < 32 * 1024)) return;
   if (target.write_error == 0 && !WriteAllBytes(target.out_fd, out)) target.write_error = errno;
+  target.text->written += out.size();
   out.clear();
 }
 

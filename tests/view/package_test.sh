@@ -63,6 +63,7 @@ case "$depends" in
   *libc6*libstdc++6* | *libstdc++6*libc6*) ;;
   *) fail "Depends names libc6 and libstdc++6: '$depends'" ;;
 esac
+[ "$(dpkg-deb -f "$deb" Suggests)" = fonts-pc ] || fail "Suggests '$(dpkg-deb -f "$deb" Suggests)', not fonts-pc"
 [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "no Maintainer"
 [ -n "$(dpkg-deb -f "$deb" Description)" ] || fail "no Description"
 

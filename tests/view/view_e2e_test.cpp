@@ -524,4 +524,251 @@ TEST(ViewOnTerminal, ABinaryFileSendsNoRawBytes) {
   EXPECT_NE(f.out.find("☺☻♥"), std::string::npos);
 }
 
+// The viewer with standard output on `out_fd` (a full device, a pipe no
+// one reads): its exit code and standard error.
+Finished RunToFd(const std::filesystem::path& dir, const std::vector<std::string>& args, int out_fd) {
+  std::vector<std::string> text = args;
+  std::vector<char*> argv;
+  for (std::string& a : text) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::filesystem::path err = dir / ".stderr";
+  pid_t pid = fork();
+  if (pid == 0) {
+    int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (e < 0 || chdir(dir.c_str()) != 0) _exit(126);
+    dup2(out_fd, 1);
+    dup2(e, 2);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  Finished f;
+  f.exit_code = WaitExit(pid);
+  f.err = ReadFile(err);
+  return f;
+}
+
+std::size_t Count(const std::string& s, std::string_view what) {
+  std::size_t n = 0;
+  for (std::size_t i = s.find(what); i != std::string::npos; i = s.find(what, i + 1)) ++n;
+  return n;
+}
+
+// A page that closes what it opens.
+::testing::AssertionResult CompletePage(const std::string& page) {
+  if (page.rfind("<!DOCTYPE html>\n", 0) != 0) return ::testing::AssertionFailure() << "no doctype";
+  if (page.size() < 16 || page.substr(page.size() - 16) != "</body>\n</html>\n") {
+    return ::testing::AssertionFailure() << "not closed: " << page.substr(page.size() > 80 ? page.size() - 80 : 0);
+  }
+  if (Count(page, "<div") != Count(page, "</div>") || Count(page, "<span") != Count(page, "</span>")) {
+    return ::testing::AssertionFailure() << "elements left open";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Art that ends in its Ctrl-Z and a SAUCE record whose size is the art's.
+::testing::AssertionResult CompleteArt(const std::string& art) {
+  if (art.size() < 129) return ::testing::AssertionFailure() << "too short for a record";
+  std::size_t record = art.size() - 128;
+  if (art[record - 1] != '\x1A' || art.compare(record, 7, "SAUCE00") != 0) {
+    return ::testing::AssertionFailure() << "no record at the end";
+  }
+  unsigned long long size = 0;
+  for (int i = 3; i >= 0; --i) size = size << 8 | static_cast<unsigned char>(art[record + 90 + static_cast<std::size_t>(i)]);
+  if (size != record - 1) return ::testing::AssertionFailure() << "file size " << size << ", not " << record - 1;
+  return ::testing::AssertionSuccess();
+}
+
+TEST(ViewExport, Options) {
+  TempDir dir;
+  WriteFile(dir.path / "A.BBS", "@1E@shown\r\n");
+  WriteFile(dir.path / "--title", "dash\r\n");
+  const std::string more = "\nTry 'dayroll-view --help' for more information.\n";
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string err;       // exactly, when the code is 1
+    std::string in_out;    // found in standard output, when it is 0
+  };
+  const Case cases[] = {
+      {{"--html", "--ansi", "A.BBS"}, 1, "dayroll-view: options '--html' and '--ansi' cannot be used together" + more, ""},
+      {{"--html", "A.BBS", "--title"}, 1, "dayroll-view: option '--title' requires an argument" + more, ""},
+      {{"--html=yes", "A.BBS"}, 1, "dayroll-view: option '--html' doesn't allow an argument" + more, ""},
+      {{"--html", "--colour", "A.BBS"}, 1, "dayroll-view: unrecognized option '--colour'" + more, ""},
+      {{"--font", "x.ttf", "A.BBS"}, 1, "dayroll-view: option '--font' needs --html" + more, ""},
+      {{"--html", "--author=me", "A.BBS"}, 1, "dayroll-view: option '--author' needs --ansi" + more, ""},
+      {{"--no-sauce", "A.BBS"}, 1, "dayroll-view: option '--no-sauce' needs --ansi" + more, ""},
+      {{"--group", "My BBS", "--html", "A.BBS"}, 1, "dayroll-view: option '--group' needs --ansi" + more, ""},
+      {{"--title", "T", "A.BBS"}, 1, "dayroll-view: option '--title' needs --html or --ansi" + more, ""},
+      {{"--html"}, 1, "usage: dayroll-view FILE..." + more, ""},
+      {{"--ansi", "--help", "A.BBS"}, 0, "", "--ansi          write the files as ANSI art"},
+      {{"--html", "./A.BBS"}, 0, "", "<title>A.BBS</title>"},
+      {{"--html", "--title=My <BBS>", "A.BBS"}, 0, "", "<title>My &lt;BBS&gt;</title>"},
+      {{"--title", "Two words", "--html", "A.BBS"}, 0, "", "<title>Two words</title>"},
+      {{"--html", "--", "--title"}, 0, "", "<title>--title</title>"},
+      {{"--ansi", "--title", "-T-", "--no-sauce", "A.BBS"}, 0, "", "\x1b[0;1;33;44mshown"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {ViewBinary()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    Finished f = RunCommand(dir.path, args);
+    std::string what = ::testing::PrintToString(c.args);
+    EXPECT_EQ(f.exit_code, c.code) << what << f.err;
+    if (c.code != 0) {
+      EXPECT_EQ(f.err, c.err) << what;
+      EXPECT_EQ(f.out, "") << what;
+    } else {
+      EXPECT_EQ(f.err, "") << what;
+      EXPECT_NE(f.out.find(c.in_out), std::string::npos) << what << "\n" << f.out;
+    }
+  }
+}
+
+// The art and its record as dayroll-view writes them on a given day.
+TEST(ViewExport, AnsiArtAndItsRecord) {
+  TempDir dir;
+  WriteFile(dir.path / "A.BBS", "@CLS@@1E@Hi\r\n@PAUSE@@0F@there");
+  const std::string art = "\x1b[0m\x1b[2J\x1b[H\x1b[0;1;33;44mHi\x1b[0m\r\n\x1b[0;1;37;40mthere\x1b[0m\r\n";
+  // libfaketime preloaded as the runs of dayroll have it (tests/support/e2e.cpp).
+  Finished f = RunCommand(dir.path, {"env", "-u", "FAKETIME_SHARED", "LD_PRELOAD=/usr/$LIB/faketime/libfaketime.so.1",
+                                     "FAKETIME=@1993-03-02 10:00:00", "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0",
+                                     ViewBinary(), "--ansi", "--author", "Sysop Smith", "--group=A group with a long name",
+                                     "A.BBS"});
+  ASSERT_EQ(f.exit_code, 0) << f.err;
+  ASSERT_EQ(f.out.size(), art.size() + 129);
+  EXPECT_EQ(f.out.substr(0, art.size()), art);
+  EXPECT_TRUE(CompleteArt(f.out));
+  std::string record = f.out.substr(art.size() + 1);
+  EXPECT_EQ(record.substr(7, 35), "A.BBS" + std::string(30, ' '));
+  EXPECT_EQ(record.substr(42, 20), "Sysop Smith         ");
+  EXPECT_EQ(record.substr(62, 20), "A group with a long ");
+  EXPECT_EQ(record.substr(82, 8), "19930302");
+  EXPECT_EQ(record.substr(96, 4), std::string("\x50\x00\x02\x00", 4));
+
+  f = RunCommand(dir.path, {ViewBinary(), "--ansi", "--no-sauce", "A.BBS"});
+  EXPECT_EQ(f.exit_code, 0);
+  EXPECT_EQ(f.out, art);
+}
+
+// Files that cannot be read, or that are not display files, among good
+// ones: each bad one reported, the good ones written, the result complete.
+TEST(ViewExport, BadInputs) {
+  TempDir dir;
+  WriteFile(dir.path / "FIRST.BBS", "@1E@first\r\n");
+  WriteFile(dir.path / "LAST.BBS", "last\r\n");
+  std::string all;
+  for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
+  WriteFile(dir.path / "ALL.BIN", all);
+  WriteFile(dir.path / "CUT.BBS", "cut @1E");
+  std::filesystem::create_directory(dir.path / "folder");
+  struct Bad {
+    std::string name;
+    std::string reason;
+  };
+  // /proc/self/mem opens but cannot be read from its start, even by root.
+  const Bad bad[] = {{"missing", "No such file or directory"},
+                     {"folder", "Is a directory"},
+                     {"/proc/self/mem", "Input/output error"}};
+  std::vector<std::string> files = {"FIRST.BBS"};
+  std::string err;
+  for (const Bad& b : bad) {
+    files.push_back(b.name);
+    err += "dayroll-view: " + b.name + ": " + b.reason + "\n";
+  }
+  files.insert(files.end(), {"ALL.BIN", "CUT.BBS", "LAST.BBS"});
+  for (std::string format : {"--html", "--ansi"}) {
+    std::vector<std::string> args = {ViewBinary(), format};
+    args.insert(args.end(), files.begin(), files.end());
+    Finished f = RunCommand(dir.path, args);
+    EXPECT_EQ(f.exit_code, 1) << format;
+    EXPECT_EQ(f.err, err) << format;
+    EXPECT_TRUE(format == "--html" ? CompletePage(f.out) : CompleteArt(f.out)) << format;
+    for (std::string_view text : {"first", "cut @1E", "last"}) EXPECT_NE(f.out.find(text), std::string::npos) << format << text;
+  }
+}
+
+// A 100 MB display file goes through to a complete page and a complete
+// piece of art, with a missing file after it still reported.
+TEST(ViewExport, AHundredMegabyteFile) {
+  TempDir dir;
+  std::string row = "@0C@08:12@0F@ SUSAN KLEIN <&>          @0D@ RIVERTON, WY                          @0B@14400\r\n";
+  std::string block;
+  while (block.size() < 1024 * 1024) block += row;
+  {
+    std::FILE* f = std::fopen((dir.path / "BIG.BBS").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(std::fwrite(block.data(), 1, block.size(), f), block.size());
+    ASSERT_EQ(std::fclose(f), 0);
+  }
+  for (std::string format : {"--html", "--ansi"}) {
+    Finished f = RunCommand(dir.path, {"bash", "-c", "set -o pipefail; '" + ViewBinary() + "' " + format +
+                                                         " BIG.BBS missing | tail -c 300"});
+    EXPECT_EQ(f.exit_code, 1) << format;
+    EXPECT_EQ(f.err, "dayroll-view: missing: No such file or directory\n") << format;
+    if (format == "--html") {
+      std::string end = "14400</span></div>\n</div>\n</body>\n</html>\n";
+      EXPECT_EQ(f.out.substr(f.out.size() - end.size()), end);
+    } else {
+      ASSERT_EQ(f.out.size(), 300u);
+      EXPECT_EQ(f.out.substr(300 - 129 - 11, 19), "14400\x1b[0m\r\n\x1aSAUCE00");
+      EXPECT_EQ(f.out.substr(300 - 128 + 98, 2), "\xff\xff") << "more lines than the record can count";
+    }
+  }
+  std::filesystem::remove(dir.path / "BIG.BBS");
+}
+
+TEST(ViewExport, AnOutputThatCannotBeWrittenIsAFailure) {
+  TempDir dir;
+  WriteFile(dir.path / "A.BBS", "@1E@shown\r\n");
+  for (std::string format : {"--html", "--ansi"}) {
+    int full = open("/dev/full", O_WRONLY);
+    ASSERT_GE(full, 0);
+    Finished f = RunToFd(dir.path, {ViewBinary(), format, "A.BBS"}, full);
+    close(full);
+    EXPECT_EQ(f.exit_code, 1) << format;
+    EXPECT_EQ(f.err, "dayroll-view: standard output: No space left on device\n") << format;
+
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    close(fds[0]);  // no one reads
+    f = RunToFd(dir.path, {ViewBinary(), format, "A.BBS"}, fds[1]);
+    close(fds[1]);
+    EXPECT_EQ(f.exit_code, 1) << format;
+    EXPECT_EQ(f.err, "dayroll-view: standard output: Broken pipe\n") << format;
+  }
+}
+
+// CP437 bytes and escapes are for a file: a terminal gets none of them.
+TEST(ViewExport, AnsiArtIsNotWrittenToATerminal) {
+  TempDir dir;
+  WriteFile(dir.path / "A.BBS", "@1E@\xc9\xcd\xbb\r\n");
+  Finished f = RunOnPty(dir.path, {ViewBinary(), "--ansi", "A.BBS"});
+  EXPECT_EQ(f.exit_code, 1);
+  EXPECT_EQ(f.out, "dayroll-view: standard output is a terminal: redirect the art to a file\r\n");
+}
+
+TEST(ViewExport, AFontEmbeddedInThePage) {
+  TempDir dir;
+  WriteFile(dir.path / "A.BBS", "shown\r\n");
+  WriteFile(dir.path / "text.ttf", "not a font at all");
+  Finished f = RunCommand(dir.path, {ViewBinary(), "--html", "--font=missing.ttf", "A.BBS"});
+  EXPECT_EQ(f.exit_code, 1);
+  EXPECT_EQ(f.err, "dayroll-view: missing.ttf: No such file or directory\n");
+  EXPECT_EQ(f.out, "");
+  f = RunCommand(dir.path, {ViewBinary(), "--html", "--font", "text.ttf", "A.BBS"});
+  EXPECT_EQ(f.exit_code, 1);
+  EXPECT_EQ(f.err, "dayroll-view: text.ttf: not a TrueType or OpenType font\n");
+
+  const std::string vga = "/usr/share/fonts/pc/Px_IBM_VGA8.ttf";
+  if (!std::filesystem::exists(vga)) GTEST_SKIP() << "fonts-pc is not installed";
+  f = RunCommand(dir.path, {ViewBinary(), "--html", "--font", vga, "A.BBS"});
+  EXPECT_EQ(f.exit_code, 0) << f.err;
+  EXPECT_TRUE(CompletePage(f.out));
+  EXPECT_NE(f.out.find("src: url(\"data:font/ttf;base64,AAEAAA"), std::string::npos);
+  std::size_t credit = f.out.find("<p class=\"credit\">Font: Px IBM VGA8");
+  ASSERT_NE(credit, std::string::npos) << f.out.substr(f.out.size() - 400);
+  std::string line = f.out.substr(credit, f.out.find('\n', credit) - credit);
+  EXPECT_NE(line.find("VileR"), std::string::npos) << line;
+  EXPECT_NE(line.find("Licence: "), std::string::npos) << line;
+}
+
 }  // namespace

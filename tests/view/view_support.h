@@ -24,6 +24,11 @@ std::vector<std::vector<TextCell>> ParseAnsiText(std::string_view text);
 
 // `bytes` as a file, shown through ShowDisplayFile.
 std::string AsAnsiText(std::string_view bytes, std::size_t buffer_size = kViewBufferSize);
+// The same in another of the text formats: its rows and what they leave
+// in `text` (a page's open screen, the art's line count) for the caller to
+// finish.
+std::string AsFormat(AnsiText& text, TextFormat format, std::string_view bytes,
+                     std::size_t buffer_size = kViewBufferSize);
 void ShowOnConsole(Console& c, std::string_view bytes, std::size_t buffer_size = kViewBufferSize);
 
 }  // namespace view_test

@@ -1,0 +1,131 @@
+#include "view/export_art.h"
+
+#include "platform/posix/cp437.h"
+
+namespace {
+
+// The PC orders its colours blue-green-red, ANSI red-green-blue.
+constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+constexpr std::string_view kReset = "\x1b[0m";
+
+// As ANSI art writes the PC's attributes: "0" resets to light grey on black,
+// the bright half of the foreground is bold, bit 7 blink.
+void AppendArtSgr(std::string& out, unsigned char attribute) {
+  if (attribute == kStartupAttribute) {
+    out += kReset;
+    return;
+  }
+  out += "\x1b[0;";
+  if (attribute & 0x08) out += "1;";
+  if (attribute & 0x80) out += "5;";
+  out += '3';
+  out += static_cast<char>('0' + kAnsiOfPc[attribute & 7]);
+  out += ";4";
+  out += static_cast<char>('0' + kAnsiOfPc[attribute >> 4 & 7]);
+  out += 'm';
+}
+
+void SetColours(ArtState& a, unsigned char attribute, std::string& out) {
+  if (attribute == a.sgr) return;
+  AppendArtSgr(out, attribute);
+  a.sgr = attribute;
+}
+
+// A text field: `text` cut to `size`, padded with blanks.
+void AppendField(std::string& out, std::string_view text, std::size_t size) {
+  text = text.substr(0, text.size() < size ? text.size() : size);
+  out.append(text);
+  out.append(size - text.size(), ' ');
+}
+
+void AppendLittle(std::string& out, unsigned long long value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>(value >> (8 * i) & 0xFF));
+}
+
+}  // namespace
+
+unsigned char ArtByte(unsigned char glyph) {
+  if (glyph == 0x00) return ' ';
+  if (glyph < 0x20 || glyph == 0x7F) return '?';
+  return glyph;
+}
+
+void ArtBegin(std::string& out) { out += kReset; }
+
+void ArtRow(ArtState& a, const Cell* cells, int used, std::string& out) {
+  if (used == 0 && a.wrapped) {
+    // The cursor stands at the start of this row (or goes there with the next
+    // glyph, on a terminal that wraps late): a blank takes it there on both,
+    // so the line end below goes to the row after.
+    SetColours(a, kStartupAttribute, out);
+    out += ' ';
+  }
+  for (int i = 0; i < used; ++i) {
+    SetColours(a, cells[i].attribute, out);
+    out.push_back(static_cast<char>(ArtByte(cells[i].glyph)));
+  }
+  ++a.lines;
+  // A row of 80 columns ends without a line break: the terminal wraps there
+  // by itself, and a break after it would leave a blank row on one that
+  // wraps at once.
+  a.wrapped = used == kScreenColumns;
+  if (a.wrapped) return;
+  SetColours(a, kStartupAttribute, out);
+  out += "\r\n";
+}
+
+void ArtClearScreen(ArtState& a, unsigned char attribute, std::string& out) {
+  SetColours(a, attribute, out);
+  out += "\x1b[2J\x1b[H";
+  a.wrapped = false;
+}
+
+void AppendSauce(std::string& out, const SauceFields& fields, unsigned long long art_size, unsigned long lines) {
+  out.push_back('\x1A');
+  out += "SAUCE00";
+  AppendField(out, fields.title, 35);
+  AppendField(out, fields.author, 20);
+  AppendField(out, fields.group, 20);
+  AppendField(out, fields.date, 8);
+  // Numbers too large for their fields say the most they can.
+  AppendLittle(out, art_size < 0xFFFFFFFFull ? art_size : 0xFFFFFFFFull, 4);
+  out.push_back('\x01');  // DataType: character
+  out.push_back('\x01');  // FileType: ANSi
+  AppendLittle(out, kScreenColumns, 2);
+  AppendLittle(out, lines < 0xFFFFul ? lines : 0xFFFFul, 2);
+  AppendLittle(out, 0, 4);  // TInfo3, TInfo4
+  out.push_back('\0');      // no comment block
+  // Blink stays blink; the VGA font's 9-pixel letter spacing, stretched to
+  // the aspect of the CRT.
+  out.push_back(static_cast<char>(2 << 1 | 1 << 3));
+  std::string_view font = "IBM VGA";
+  out.append(font);
+  out.append(22 - font.size(), '\0');
+}
+
+std::string Cp437OfUtf8(std::string_view utf8) {
+  std::string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    unsigned char lead = static_cast<unsigned char>(utf8[i]);
+    std::size_t n = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+    char32_t cp = n == 1 ? lead : n == 2 ? (lead & 0x1Fu) : n == 3 ? (lead & 0x0Fu) : (lead & 0x07u);
+    bool valid = n > 0 && i + n <= utf8.size();
+    for (std::size_t k = 1; valid && k < n; ++k) {
+      unsigned char cont = static_cast<unsigned char>(utf8[i + k]);
+      valid = (cont & 0xC0) == 0x80;
+      cp = cp << 6 | (cont & 0x3Fu);
+    }
+    i += valid ? n : 1;
+    char byte = '?';
+    if (valid && cp >= 0x20 && cp < 0x7F) {
+      byte = static_cast<char>(cp);
+    } else if (valid && cp >= 0x80) {
+      for (int b = 0x80; b < 0x100; ++b) {
+        if (Cp437CodePoint(static_cast<unsigned char>(b)) == cp) byte = static_cast<char>(b);
+      }
+    }
+    out.push_back(byte);
+  }
+  return out;
+}

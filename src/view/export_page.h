@@ -1,0 +1,52 @@
+// The display files as one self-contained HTML5 page: a block of 80 columns
+// per screen, an element per row, one element per run of an attribute with
+// a class that names it ("a1E"), a small stylesheet and no script. Every
+// byte of a file is text in the page: the five characters that could open
+// markup are written as references, every other glyph as its Unicode
+// equivalent.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "screen/console.h"
+
+enum class PageBreak : unsigned char {
+  kNone,
+  kScreen,  // "@CLS@": the next row starts a new screen
+  kPause,   // "@PAUSE@": the same, with the prompt shown between them
+};
+
+struct PageState {
+  bool screen_open = false;
+  int screen_rows = 0;
+  PageBreak pending = PageBreak::kNone;
+  bool pause_after_row = false;  // a pause came in the middle of the row in progress
+};
+
+// A font embedded in the page (`--font`), with what the page must say of it.
+struct PageFont {
+  std::string bytes;   // the whole font file
+  std::string format;  // "truetype" or "opentype"
+  std::string credit;  // UTF-8: its name, copyright and licence, from the font itself
+};
+
+// The page's head and the opening of its body. `title` is CP437.
+void PageBegin(std::string& out, std::string_view title, const PageFont* font);
+void PageRow(PageState& p, const Cell* cells, int used, std::string& out);
+void PageClearScreen(PageState& p);
+void PagePause(PageState& p, bool row_in_progress);
+// Closes the open screen, the body and the page.
+void PageEnd(PageState& p, std::string& out, const PageFont* font);
+
+// CP437 bytes as page text: glyphs as UTF-8, "<", ">", "&" and the quotes
+// as character references.
+void AppendPageText(std::string& out, std::string_view cp437);
+
+// Reads a TrueType or OpenType font from `fd` for embedding: at most
+// kMaxPageFontBytes, with a name table that names its copyright or licence.
+// False with `problem` set when it cannot be used.
+inline constexpr std::size_t kMaxPageFontBytes = 4 * 1024 * 1024;
+bool ReadPageFont(int fd, PageFont& font, std::string& problem);
+// The same from bytes in memory.
+bool ParsePageFont(std::string bytes, PageFont& font, std::string& problem);

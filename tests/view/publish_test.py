@@ -1,0 +1,388 @@
+#!/usr/bin/python3
+"""The bulletin dayroll makes, published by dayroll-view and read back by
+programs nobody here wrote: the page in headless Chromium (its DOM and a
+screenshot), the .ANS in pyte (a terminal emulator) and in ansilove.
+
+Usage: publish_test.py DAYROLL DAYROLL_VIEW SOURCE_DIR [unittest arguments]
+Exit code 77 (a skip) when a tool it needs is not installed.
+"""
+import html.parser
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+DAYROLL, VIEW, SOURCE = (os.path.abspath(a) for a in sys.argv[1:4])
+FONT = "/usr/share/fonts/pc/Px_IBM_VGA8.ttf"
+PALETTE = [(0x00, 0x00, 0x00), (0x00, 0x00, 0xAA), (0x00, 0xAA, 0x00), (0x00, 0xAA, 0xAA),
+           (0xAA, 0x00, 0x00), (0xAA, 0x00, 0xAA), (0xAA, 0x55, 0x00), (0xAA, 0xAA, 0xAA),
+           (0x55, 0x55, 0x55), (0x55, 0x55, 0xFF), (0x55, 0xFF, 0x55), (0x55, 0xFF, 0xFF),
+           (0xFF, 0x55, 0x55), (0xFF, 0x55, 0xFF), (0xFF, 0xFF, 0x55), (0xFF, 0xFF, 0xFF)]
+PC_OF_ANSI = [0, 4, 2, 6, 1, 5, 3, 7]
+HOSTILE = ["<script>alert(1)</script>", '"><img src=x onerror=alert(1)>']
+# What of them the bulletin's columns keep: the town is cut to 28 characters.
+HOSTILE_KEPT = {"hostile": [HOSTILE[0], HOSTILE[1][:28]], "names": HOSTILE}
+BLANKS = (" ", "\u00a0")
+
+
+def fake_time(moment):
+    """The environment in which a program sees the wall clock at `moment`:
+    libfaketime preloaded straight into it (no wrapper, no clock shared with
+    other runs), ahead of a sanitizer's runtime."""
+    env = dict(os.environ, LD_PRELOAD="/usr/$LIB/faketime/libfaketime.so.1", FAKETIME="@" + moment,
+               ASAN_OPTIONS="verify_asan_link_order=0:detect_leaks=0")
+    env.pop("FAKETIME_SHARED", None)
+    return env
+
+
+def missing_tools():
+    missing = [t for t in ("chromium", "tmux", "faketime", "ansilove") if shutil.which(t) is None]
+    for module in ("pyte", "PIL"):
+        try:
+            __import__(module)
+        except ImportError:
+            missing.append("python3-" + module.lower())
+    if not os.path.exists(FONT):
+        missing.append("fonts-pc")
+    return missing
+
+
+def run(args, cwd=None, stdout=subprocess.PIPE, env=None):
+    env = dict(os.environ if env is None else env)
+    env.pop("TMUX", None)  # a tmux of the tests' own, even when they run in one
+    return subprocess.run(args, cwd=cwd, stdin=subprocess.DEVNULL, stdout=stdout, stderr=subprocess.PIPE,
+                          env=env, timeout=120, check=False)
+
+
+def make_bulletin(directory, log_lines):
+    """A board in `directory` with this log, and the bulletin dayroll writes
+    for it on 03/02/93."""
+    os.makedirs(directory)
+    shutil.copy(os.path.join(SOURCE, "example", "dayroll.cfg"), directory)
+    with open(os.path.join(directory, "ACTIVITY.LOG"), "wb") as log:
+        log.write(b"".join(line.encode("cp437") + b"\r\n" for line in log_lines))
+    done = run([DAYROLL, "BULLETIN.BBS"], cwd=directory, env=fake_time("1993-03-02 10:00:00"))
+    assert done.returncode == 0, done.stdout + done.stderr
+    return os.path.join(directory, "BULLETIN.BBS")
+
+
+SGR = re.compile(r"\x1b\[([0-9;]*)m")
+
+
+def viewer_rows(bulletin):
+    """dayroll-view's UTF-8 rows: per row a list of (glyph, attribute)."""
+    out = run([VIEW, bulletin])
+    assert out.returncode == 0, out.stderr
+    rows = []
+    for line in out.stdout.decode("utf-8").split("\n")[:-1]:
+        cells, attribute, at = [], 0x07, 0
+        for m in SGR.finditer(line + "\x1b[m"):
+            cells += [(ch, attribute) for ch in line[at:m.start()]]
+            at = m.end()
+            codes = [int(c) for c in m.group(1).split(";") if c]
+            if codes == [0]:
+                attribute = 0x07
+            elif len(codes) == 3:
+                fg, bg = codes[1], codes[2]
+                attribute = PC_OF_ANSI[bg - 40] << 4 | PC_OF_ANSI[fg % 10] | (8 if fg >= 90 else 0)
+        rows.append(cells)
+    return rows
+
+
+def row_text(cells):
+    return "".join(glyph for glyph, _ in cells)
+
+
+class Boards:
+    """The example board's bulletin, one whose callers carry hostile names,
+    and a display file with those names whole."""
+    work = None
+    bulletins = {}
+
+    @classmethod
+    def make(cls):
+        cls.work = tempfile.mkdtemp(prefix="dayroll-publish-")
+        with open(os.path.join(SOURCE, "example", "ACTIVITY.TPL"), encoding="cp437") as template:
+            example = [line.rstrip("\n").replace("{TODAY}", "03/02/93").replace("{YESTERDAY}", "03/01/93")
+                       for line in template]
+        hostile = ["10:15 %s [12] - %s at 14400 bps 03/02/93" % (HOSTILE[0], HOSTILE[1]),
+                   "11:40 %s [3] - %s at 2400 bps 03/02/93" % (HOSTILE[1], HOSTILE[0])]
+        names = os.path.join(cls.work, "NAMES.BBS")
+        with open(names, "wb") as f:
+            # With a row of all 80 columns, then a CR LF (an empty row, as on
+            # the PC) and one more row.
+            f.write(("@CLS@@0F@%s\r\n@1E@%s\r\n@2F@%s\r\n@07@after\r\n" % (HOSTILE[0], HOSTILE[1], "\u2550" * 80))
+                    .encode("cp437"))
+        cls.bulletins = {"example": make_bulletin(os.path.join(cls.work, "example"), example),
+                         "hostile": make_bulletin(os.path.join(cls.work, "hostile"), hostile),
+                         "names": names}
+
+    @classmethod
+    def remove(cls):
+        if cls.work:
+            shutil.rmtree(cls.work, ignore_errors=True)
+
+
+def setUpModule():
+    Boards.make()
+
+
+def tearDownModule():
+    Boards.remove()
+
+
+def chromium(page, *args):
+    profile = tempfile.mkdtemp(prefix="dayroll-chromium-")
+    try:
+        flags = ["--headless=new", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+                 "--disable-component-update", "--disable-sync", "--disable-quic", "--user-data-dir=" + profile]
+        if os.geteuid() == 0:
+            flags.append("--no-sandbox")
+        done = run(["chromium"] + flags + list(args) + ["file://" + page])
+        assert done.returncode == 0, done.stderr.decode(errors="replace")[-2000:]
+        return done.stdout
+    finally:
+        shutil.rmtree(profile, ignore_errors=True)
+
+
+class PageReader(html.parser.HTMLParser):
+    """The document as the browser holds it: every element with its
+    attributes, and the text of each row of each screen."""
+
+    def __init__(self):
+        super().__init__(convert_charrefs=True)
+        self.elements = []
+        self.screens = []
+        self.stack = []
+        self.row = None
+        self.row_depth = 0
+
+    def handle_starttag(self, tag, attrs):
+        self.elements.append((tag, attrs))
+        if tag == "meta":
+            return  # no end tag
+        parent = self.stack[-1] if self.stack else None
+        self.stack.append((tag, attrs))
+        if tag == "div" and attrs == [("class", "screen")]:
+            self.screens.append([])
+        elif tag == "div" and parent == ("div", [("class", "screen")]):
+            self.row = ""
+            self.row_depth = len(self.stack)
+
+    def handle_endtag(self, tag):
+        if tag == "meta":
+            return
+        if self.row is not None and len(self.stack) == self.row_depth:
+            self.screens[-1].append(self.row)
+            self.row = None
+        self.stack.pop()
+
+    def handle_data(self, data):
+        if self.row is not None:
+            self.row += data
+
+
+ALLOWED = {
+    "html": [("lang", "en")], "head": [], "meta": [("charset", "utf-8")], "title": [], "style": [], "body": [],
+}
+
+
+class Page(unittest.TestCase):
+    def page_of(self, name):
+        page = os.path.join(Boards.work, name + ".html")
+        with open(page, "wb") as out:
+            done = run([VIEW, "--html", Boards.bulletins[name]], stdout=out)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        return page
+
+    def test_rows_as_the_browser_shows_them(self):
+        for name in Boards.bulletins:
+            with self.subTest(name):
+                reader = PageReader()
+                reader.feed(chromium(self.page_of(name), "--dump-dom").decode("utf-8"))
+                rows = [row for screen in reader.screens for row in screen]
+                self.assertEqual(rows, [row_text(r) for r in viewer_rows(Boards.bulletins[name])])
+                # Only the elements and attributes the page is made of: none
+                # that a byte of the file could have made.
+                for tag, attrs in reader.elements:
+                    if tag == "span":
+                        self.assertEqual(len(attrs), 1, attrs)
+                        self.assertEqual(attrs[0][0], "class")
+                        self.assertRegex(attrs[0][1], r"^a[0-7][0-9A-F]$")
+                    elif tag == "div":
+                        self.assertIn(attrs, ([], [("class", "screen")], [("class", "pause")]))
+                    else:
+                        self.assertIn(tag, ALLOWED, "element <%s> in the page" % tag)
+                        self.assertEqual(attrs, ALLOWED[tag])
+                for text in HOSTILE_KEPT.get(name, []):
+                    self.assertTrue(any(text in row for row in rows), text)
+
+    def test_colours_in_a_screenshot(self):
+        from PIL import Image
+        for name in Boards.bulletins:
+            with self.subTest(name):
+                cells = viewer_rows(Boards.bulletins[name])
+                page = self.page_of(name)
+                reader = PageReader()
+                with open(page, encoding="utf-8") as text:
+                    reader.feed(text.read())
+                shot = os.path.join(Boards.work, name + ".png")
+                chromium(page, "--window-size=700,%d" % (16 * len(cells) + 120), "--hide-scrollbars",
+                         "--screenshot=" + shot)
+                image = Image.open(shot).convert("RGB")
+                # The first screen, the bulletin up to its pause: 8 x 16 cells
+                # in the PC's font, from (16, 16).
+                for r, row in enumerate(cells[:len(reader.screens[0])]):
+                    for c in range(80):
+                        glyph, attribute = row[c] if c < len(row) else (" ", 0x07)
+                        fg, bg = PALETTE[attribute & 15], PALETTE[attribute >> 4 & 7]
+                        if c >= len(row):
+                            fg = bg = PALETTE[0]  # the screen's own black past the row's end
+                        x0, y0 = 16 + 8 * c, 16 + 16 * r
+                        block = [image.getpixel((x, y)) for y in range(y0, y0 + 16) for x in range(x0, x0 + 8)]
+                        where = "%s row %d column %d %r" % (name, r + 1, c + 1, glyph)
+                        self.assertTrue(set(block) <= {fg, bg}, "%s: %s, not only %s/%s" % (where, set(block), fg, bg))
+                        if glyph in BLANKS:
+                            self.assertEqual(image.getpixel((x0 + 4, y0 + 8)), bg, where)
+                        else:
+                            self.assertIn(fg, block, where + ": no stroke")
+                            if glyph != "\u2588":
+                                self.assertIn(bg, block, where + ": no background")
+
+
+def tmux_screen(work, command):
+    """The 80 x 25 screen of a tmux terminal once `command` has ended: per row
+    a list of (glyph, fg, bg) in PC colour numbers."""
+    socket = os.path.join(work, "tmux.sock")
+    # The title set after the command tells when tmux has taken in all that
+    # it wrote: the end of the command alone can come before that.
+    run(["tmux", "-S", socket, "-f", "/dev/null", "new-session", "-d", "-x", "80", "-y", "25",
+         "%s; printf '\\033]2;command ended\\033\\\\'; exec sleep 60" % command])
+    try:
+        for _ in range(600):
+            title = run(["tmux", "-S", socket, "display-message", "-p", "#{pane_title}"]).stdout
+            if title == b"command ended\n":
+                break
+            time.sleep(0.05)
+        else:
+            raise AssertionError("the command in tmux did not end")
+        captured = run(["tmux", "-S", socket, "capture-pane", "-p", "-e"]).stdout.decode("utf-8")
+    finally:
+        run(["tmux", "-S", socket, "kill-server"])
+    screen = []
+    for line in captured.split("\n")[:25]:
+        cells, fg, bg, at = [], 7, 0, 0
+        for m in SGR.finditer(line + "\x1b[m"):
+            cells += [(ch, fg, bg) for ch in line[at:m.start()]]
+            at = m.end()
+            for code in [int(c) for c in m.group(1).split(";") if c] or [0]:
+                if code == 0:
+                    fg, bg = 7, 0
+                elif 30 <= code <= 37 or 90 <= code <= 97:
+                    fg = PC_OF_ANSI[code % 10] | (8 if code >= 90 else 0)
+                elif 40 <= code <= 47:
+                    bg = PC_OF_ANSI[code - 40]
+                elif code == 39:
+                    fg = 7
+                elif code == 49:
+                    bg = 0
+        screen.append((cells + [(" ", 7, 0)] * 80)[:80])
+    return (screen + [[(" ", 7, 0)] * 80] * 25)[:25]
+
+
+def pyte_screen(art):
+    import pyte
+    screen = pyte.Screen(80, 25)
+    pyte.Stream(screen).feed(art.decode("cp437"))
+    names = ["black", "red", "green", "brown", "blue", "magenta", "cyan", "white"]
+    rows = []
+    for y in range(25):
+        row = []
+        for x in range(80):
+            ch = screen.buffer[y][x]
+            fg = 7 if ch.fg == "default" else PC_OF_ANSI[names.index(ch.fg)] | (8 if ch.bold else 0)
+            bg = 0 if ch.bg == "default" else PC_OF_ANSI[names.index(ch.bg)]
+            row.append((ch.data, fg, bg))
+        rows.append(row)
+    return rows
+
+
+class Art(unittest.TestCase):
+    def art_of(self, name, *options):
+        done = run([VIEW, "--ansi"] + list(options) + [Boards.bulletins[name]], env=fake_time("1993-03-02 23:59:00"))
+        self.assertEqual(done.returncode, 0, done.stderr)
+        return done.stdout
+
+    def test_a_terminal_emulator_shows_what_the_viewer_shows(self):
+        for name in Boards.bulletins:
+            with self.subTest(name):
+                data = self.art_of(name)
+                self.assertEqual(data[-129], 0x1A)
+                emulated = pyte_screen(data[:-129])
+                work = tempfile.mkdtemp(dir=Boards.work)
+                viewer = tmux_screen(work, "'%s' '%s' </dev/null" % (VIEW, Boards.bulletins[name]))
+                for y in range(25):
+                    for x in range(80):
+                        want, got = viewer[y][x], emulated[y][x]
+                        where = "%s row %d column %d" % (name, y + 1, x + 1)
+                        self.assertEqual(got[0], want[0], where)
+                        self.assertEqual(got[2], want[2], where + ": background")
+                        if want[0] not in BLANKS:
+                            self.assertEqual(got[1], want[1], where + ": foreground")
+                text = "\n".join("".join(c[0] for c in row) for row in emulated)
+                for hostile in HOSTILE_KEPT.get(name, []):
+                    self.assertIn(hostile, text)
+
+    def test_sauce_fields_read_back(self):
+        data = self.art_of("example", "--author", "The Sysop", "--group=Example BBS")
+        fields = struct.unpack("<5s2s35s20s20s8sIBBHHHHBB22s", data[-128:])
+        (sauce, version, title, author, group, date, size, data_type, file_type,
+         columns, lines, info3, info4, comments, flags, font) = fields
+        self.assertEqual((sauce, version), (b"SAUCE", b"00"))
+        self.assertEqual(title, b"BULLETIN.BBS".ljust(35))
+        self.assertEqual(author, b"The Sysop".ljust(20))
+        self.assertEqual(group, b"Example BBS".ljust(20))
+        self.assertEqual(date, b"19930302")
+        self.assertEqual(size, len(data) - 129)
+        self.assertEqual((data_type, file_type, columns, info3, info4, comments), (1, 1, 80, 0, 0, 0))
+        self.assertEqual(lines, len(viewer_rows(Boards.bulletins["example"])))
+        self.assertEqual(flags, 0b01100)  # 9-pixel letter spacing, the CRT's aspect
+        self.assertEqual(font, b"IBM VGA".ljust(22, b"\0"))
+
+    def test_ansilove_renders_it(self):
+        from PIL import Image
+        for name in ("example", "names"):
+            with self.subTest(name):
+                art = os.path.join(Boards.work, name + ".ANS")
+                with open(art, "wb") as out:
+                    out.write(self.art_of(name))
+                png = os.path.join(Boards.work, name + "-ansilove.png")
+                done = run(["ansilove", "-o", png, art])
+                self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+                self.assertNotIn(b"rror", done.stdout + done.stderr)
+                image = Image.open(png).convert("RGB")
+                # ansilove wraps at once after the 80th column and draws no
+                # empty rows at the end: a row of 80 columns followed by a
+                # line break of its own would add one.
+                rows = viewer_rows(Boards.bulletins[name])
+                while rows and not row_text(rows[-1]).strip():
+                    rows.pop()
+                self.assertIn(image.size[0], (640, 720))
+                self.assertEqual(image.size[1], 16 * len(rows))
+                colours = {c for _, c in image.getcolors(1 << 16)}
+                # The frame's yellow on blue, and the white of the names.
+                for pc in (1, 14, 15):
+                    self.assertIn(PALETTE[pc], colours)
+
+
+if __name__ == "__main__":
+    lacking = missing_tools()
+    if lacking:
+        print("skipped: not installed: " + ", ".join(lacking))
+        sys.exit(77)
+    unittest.main(argv=[sys.argv[0]] + sys.argv[4:], verbosity=2)
