@@ -82,7 +82,8 @@ configure_file(${dayroll_packaging}/copyright.in ${dayroll_generated}/copyright 
 
 # The man pages, with the version and the date in their .TH lines.
 set(dayroll_man_pages)
-foreach(page dayroll.1 dayroll-view.1)
+foreach(page dayroll.1 dayroll-view.1 dayroll.cfg.5)
+  string(REGEX MATCH "[0-9]$" section "${page}")
   set(out ${dayroll_generated}/man/${page})
   add_custom_command(OUTPUT ${out} ${out}.gz
     COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR}/man/${page} -DOUTPUT=${out}
@@ -91,13 +92,14 @@ foreach(page dayroll.1 dayroll-view.1)
     DEPENDS ${PROJECT_SOURCE_DIR}/man/${page} ${CMAKE_CURRENT_LIST_DIR}/manpage.cmake
     COMMENT "Man page ${page}")
   list(APPEND dayroll_man_pages ${out}.gz)
+  install(FILES ${out}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
 endforeach()
 add_custom_target(dayroll_man ALL DEPENDS ${dayroll_man_pages})
-install(FILES ${dayroll_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 install(FILES ${dayroll_generated}/copyright ${dayroll_generated}/changelog.gz
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${dayroll_packaging}/systemd/dayroll@.service ${dayroll_packaging}/systemd/dayroll@.timer
+  ${dayroll_packaging}/systemd/dayroll-failed@.service
   DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
 # A stripped install (cpack, `cmake --install --strip`) also drops the
