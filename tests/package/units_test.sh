@@ -190,5 +190,19 @@ for name in run copy missing term; do
   [ ! -s "$work/refused.$name" ] || fail "the filter refuses what the $name path calls: $(tr '\n' ' ' <"$work/refused.$name")"
 done
 
+# ProtectSystem=strict with ReadWritePaths=%f: every file a run opens to
+# write is in the board's directory (named relative to it, as the unit's
+# WorkingDirectory=%f has it, or absolute under it).
+for name in run copy missing term; do
+  sed -n -E 's/^[0-9]+ +open(at)?\((AT_FDCWD, )?"([^"]*)", [^)]*(O_WRONLY|O_RDWR|O_CREAT).*/\3/p' "$work/trace.$name" |
+    while read -r path; do
+      case $path in
+        /dev/null | "$board"/*) ;;
+        /* | ../* | */../* | ..) echo "$path" ;;
+      esac
+    done >"$work/outside.$name"
+  [ ! -s "$work/outside.$name" ] || fail "the $name path writes outside the board: $(tr '\n' ' ' <"$work/outside.$name")"
+done
+
 [ "$failures" -eq 0 ] || exit 1
 echo "units: verified, exposure $exposure, every system call of the traced runs allowed"
