@@ -2,12 +2,11 @@
 # Builds the Debian package, checks it with lintian, unpacks it into a root of
 # its own and runs the dayroll in it on a board, the way a sysop would after
 # installing it.
-# Usage: package_test.sh CPACK CPACK_CONFIG SOURCE_DIR CMAKE
+# Usage: package_test.sh CPACK CPACK_CONFIG SOURCE_DIR
 set -euo pipefail
 cpack=$1
 config=$2
 source_dir=$3
-cmake=$4
 
 # dayroll answers --help and --version once src/app/ handles them: set this
 # to yes then, and the checks of those answers below are run too.
