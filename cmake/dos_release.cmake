@@ -58,14 +58,12 @@ add_custom_command(OUTPUT ${dos_program}
 
 # The DOS texts: the version filled in, CR LF line ends. Rewritten only when
 # they change, so the zip is remade only then.
-set(dos_text_files)
 function(dayroll_dos_text name content)
   string(REPLACE "\r\n" "\n" content "${content}")
   string(REPLACE "\n" "\r\n" content "${content}")
   file(WRITE ${dos_texts}/${name}.new "${content}")
   file(COPY_FILE ${dos_texts}/${name}.new ${dos_texts}/${name} ONLY_IF_DIFFERENT)
   file(REMOVE ${dos_texts}/${name}.new)
-  set(dos_text_files ${dos_text_files} ${dos_texts}/${name} PARENT_SCOPE)
 endfunction()
 foreach(text FILE_ID.DIZ README.TXT DAYROLL.CFG)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${dayroll_packaging}/dos/${text})
