@@ -25,6 +25,12 @@ for tool in systemd-analyze strace flock; do
   fi
 done
 
+# A container may refuse ptrace: then nothing here can be traced.
+if ! strace -qq -o /dev/null true 2>/dev/null; then
+  echo "SKIP: strace cannot trace here (ptrace is refused)"
+  exit 77
+fi
+
 work=$(mktemp -d "${TMPDIR:-/tmp}/dayroll-units-XXXXXX")
 holder=
 cleanup() {
