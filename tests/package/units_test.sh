@@ -25,12 +25,6 @@ for tool in systemd-analyze strace flock; do
   fi
 done
 
-# A container may refuse ptrace: then nothing here can be traced.
-if ! strace -qq -o /dev/null true 2>/dev/null; then
-  echo "SKIP: strace cannot trace here (ptrace is refused)"
-  exit 77
-fi
-
 work=$(mktemp -d "${TMPDIR:-/tmp}/dayroll-units-XXXXXX")
 holder=
 cleanup() {
@@ -112,6 +106,14 @@ while IFS= read -r value; do
 done < <(sed -n 's/^SystemCallFilter=//p' "$service")
 [ -s "$work/allowed" ] || fail "the service has no SystemCallFilter="
 grep -qx write "$work/allowed" || fail "the resolved filter does not even allow write: $(wc -l <"$work/allowed") calls"
+
+# A container may refuse ptrace: the runs cannot be traced there, and the
+# test is skipped once what it could check has passed.
+if ! strace -qq -o /dev/null true 2>/dev/null; then
+  [ "$failures" -eq 0 ] || exit 1
+  echo "SKIP: verified, exposure $exposure; strace cannot trace here (ptrace is refused), so the runs are not checked"
+  exit 77
+fi
 
 # traced NAME COMMAND...: runs COMMAND under strace; its system calls are
 # added to calls.NAME.
