@@ -35,7 +35,7 @@ if git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
   (cd "$source_dir" && git ls-files -z --cached --others --exclude-standard | xargs -0 -r sh -c 'for f; do [ -e "$f" ] && printf "%s\0" "$f"; done' sh |
     tar --null -T - -cf -) | tar -xf - -C "$fresh"
 else
-  (cd "$source_dir" && tar --exclude='./build*' --exclude=./example/board -cf - .) | tar -xf - -C "$fresh"
+  (cd "$source_dir" && tar --exclude='./build*' --exclude=./example/board --exclude=./.git -cf - .) | tar -xf - -C "$fresh"
 fi
 
 # As README.md says, from the top of the clone.
