@@ -19,27 +19,17 @@ if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
   message(FATAL_ERROR "packaging/changelog: the latest entry is ${CMAKE_MATCH_1}, the project is ${PROJECT_VERSION}: "
     "add an entry for ${PROJECT_VERSION}")
 endif()
+# Its trailer's date dates the release: the man pages, the DOS zip.
+include(${CMAKE_CURRENT_LIST_DIR}/changelog_date.cmake)
 foreach(line IN LISTS dayroll_changelog)
-  if(line MATCHES "^ -- .*  [A-Z][a-z][a-z], ([0-9]+) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
-    set(day ${CMAKE_MATCH_1})
-    set(month ${CMAKE_MATCH_2})
-    set(year ${CMAKE_MATCH_3})
+  if(line MATCHES "^ -- ")
+    dayroll_changelog_date("${line}" DAYROLL_RELEASE_DATE DAYROLL_RELEASE_EPOCH)
     break()
   endif()
 endforeach()
-if(NOT year)
+if(NOT DAYROLL_RELEASE_EPOCH)
   message(FATAL_ERROR "packaging/changelog: no ' -- NAME <MAIL>  DAY, DD Mon YYYY HH:MM:SS +ZZZZ' line")
 endif()
-set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
-list(FIND months ${month} month)
-math(EXPR month "${month} + 1" OUTPUT_FORMAT DECIMAL)
-if(month LESS 10)
-  set(month 0${month})
-endif()
-if(day LESS 10)
-  set(day 0${day})
-endif()
-set(DAYROLL_RELEASE_DATE ${year}-${month}-${day})
 file(MAKE_DIRECTORY ${dayroll_generated})
 execute_process(COMMAND ${DAYROLL_GZIP} -9n -c ${dayroll_packaging}/changelog
   OUTPUT_FILE ${dayroll_generated}/changelog.gz COMMAND_ERROR_IS_FATAL ANY)
@@ -56,7 +46,8 @@ configure_file(${dayroll_packaging}/copyright.in ${dayroll_generated}/copyright 
 
 # The man pages, with the version and the date in their .TH lines.
 set(dayroll_man_pages)
-foreach(page dayroll.1 dayroll-view.1)
+foreach(page dayroll.1 dayroll-view.1 dayroll.cfg.5)
+  string(REGEX MATCH "[0-9]$" section "${page}")
   set(out ${dayroll_generated}/man/${page})
   add_custom_command(OUTPUT ${out} ${out}.gz
     COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR}/man/${page} -DOUTPUT=${out}
@@ -65,13 +56,14 @@ foreach(page dayroll.1 dayroll-view.1)
     DEPENDS ${PROJECT_SOURCE_DIR}/man/${page} ${CMAKE_CURRENT_LIST_DIR}/manpage.cmake
     COMMENT "Man page ${page}")
   list(APPEND dayroll_man_pages ${out}.gz)
+  install(FILES ${out}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
 endforeach()
 add_custom_target(dayroll_man ALL DEPENDS ${dayroll_man_pages})
-install(FILES ${dayroll_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 install(FILES ${dayroll_generated}/copyright ${dayroll_generated}/changelog.gz
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${dayroll_packaging}/systemd/dayroll@.service ${dayroll_packaging}/systemd/dayroll@.timer
+  ${dayroll_packaging}/systemd/dayroll-failed@.service
   DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
 # A stripped install (cpack, `cmake --install --strip`) also drops the
@@ -84,40 +76,14 @@ install(CODE "
     endforeach()
   endif()")
 
-# The DOS program, once built (scripts/build-dos.sh) and named here: the .deb
-# carries it under share/dayroll/dos/ for boards run in an emulator, and
-# cpack also makes dayroll-VERSION-dos.zip of it, a README.TXT and an example
-# DAYROLL.CFG (DOS texts: CR LF line ends, 8.3 names).
-set(DAYROLL_DOS_EXE "" CACHE FILEPATH "The DOS program to package, such as build-dos/DAYROLL.COM (empty: none)")
+# The DOS program, made from the same sources by every build that can
+# (scripts/build-dos.sh: clang and GNU ld), and the DOS release's zip beside
+# the .deb. The .deb carries the program under share/dayroll/dos/ for boards
+# run in an emulator; cpack refuses to make a package without it.
+include(${CMAKE_CURRENT_LIST_DIR}/dos_release.cmake)
 set(CPACK_GENERATOR "DEB")
-if(DAYROLL_DOS_EXE)
-  if(NOT EXISTS "${DAYROLL_DOS_EXE}" OR IS_DIRECTORY "${DAYROLL_DOS_EXE}")
-    message(FATAL_ERROR "DAYROLL_DOS_EXE: there is no file ${DAYROLL_DOS_EXE}; build it first (scripts/build-dos.sh)")
-  endif()
-  get_filename_component(dos_program "${DAYROLL_DOS_EXE}" NAME)
-  string(REGEX MATCH "^[A-Z0-9_]+" dos_stem "${dos_program}")
-  string(LENGTH "${dos_stem}" dos_stem_length)
-  if(NOT dos_program MATCHES "^[A-Z0-9_]+\\.(COM|EXE)$" OR dos_stem_length GREATER 8)
-    message(FATAL_ERROR "DAYROLL_DOS_EXE: ${dos_program} is not a DOS program's name (8.3 capitals, .COM or .EXE)")
-  endif()
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-    ${dayroll_packaging}/dos/README.TXT ${dayroll_packaging}/dos/DAYROLL.CFG)
-  set(dos_files "${DAYROLL_DOS_EXE}")
-  foreach(text README.TXT DAYROLL.CFG)
-    file(READ ${dayroll_packaging}/dos/${text} content)
-    string(REPLACE "@DAYROLL_VERSION@" "${PROJECT_VERSION}" content "${content}")
-    string(REPLACE "\n" "\r\n" content "${content}")
-    file(WRITE ${dayroll_generated}/dos/${text} "${content}")
-    list(APPEND dos_files ${dayroll_generated}/dos/${text})
-  endforeach()
-  install(FILES ${dos_files} DESTINATION ${CMAKE_INSTALL_DATADIR}/dayroll/dos COMPONENT dos)
-  # The zip's own copy, at its top; cmake/cpack_generators.cmake packs only it.
-  install(FILES ${dos_files} DESTINATION . COMPONENT doszip EXCLUDE_FROM_ALL)
-  set(CPACK_GENERATOR "DEB;ZIP")
-  set(CPACK_DAYROLL_DOS_PROGRAM "${dos_program}")
-  set(CPACK_DAYROLL_BINARY_DIR "${PROJECT_BINARY_DIR}")
-endif()
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack_generators.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/cpack_dos_zip.cmake)
 
 set(CPACK_PACKAGE_NAME "dayroll")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")

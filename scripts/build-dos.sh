@@ -11,7 +11,8 @@
 # the most stack it used, to check dos.ld's STACK_SIZE against.
 #
 # The path of the last program built is the last line of the output.
-# Installs clang and binutils with apt-get when they are missing.
+# Installs clang and binutils with apt-get when they are missing (unless
+# DAYROLL_DOS_NO_INSTALL is set, as the CMake build sets it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -27,6 +28,11 @@ esac
 need=()
 command -v clang++ >/dev/null || need+=(clang)
 command -v ld >/dev/null || need+=(binutils)
+# The package build (DAYROLL_DOS_NO_INSTALL=1) never installs: it says what is missing.
+if [ ${#need[@]} -gt 0 ] && [ -n "${DAYROLL_DOS_NO_INSTALL:-}" ]; then
+  echo "error: the DOS program needs ${need[*]}: apt-get install ${need[*]}" >&2
+  exit 1
+fi
 . "$root/scripts/apt-install.sh"
 apt_install "${need[@]}"
 

@@ -18,8 +18,13 @@ command -v dpkg-shlibdeps >/dev/null || need+=(dpkg-dev)  # the package's real D
 command -v groff >/dev/null || need+=(groff-base)         # the man pages are checked
 command -v mandoc >/dev/null || need+=(mandoc)             # ... by both formatters
 command -v lintian >/dev/null || need+=(lintian)           # the package's verdict
-command -v readelf >/dev/null || need+=(binutils)          # the binaries' hardening; ld for DOS
-command -v clang++ >/dev/null || need+=(clang)             # the DOS program, the fuzzers
+command -v readelf >/dev/null || need+=(binutils)          # the binaries' hardening
+command -v ld >/dev/null || need+=(binutils)               # ... and with clang the DOS program,
+command -v clang++ >/dev/null || need+=(clang)             # which every build makes; the fuzzers
+command -v unzip >/dev/null || need+=(unzip)               # the DOS zip, read back
+command -v systemd-analyze >/dev/null || need+=(systemd)   # the units verified and rated
+command -v strace >/dev/null || need+=(strace)             # ... and the run traced against their filter
+command -v flock >/dev/null || need+=(util-linux)          # ... while another run holds the bulletin
 command -v dosbox >/dev/null || need+=(dosbox)             # the DOS program, run
 command -v perl >/dev/null || need+=(perl)                 # ... and its screen read back
 command -v chromium >/dev/null || need+=(chromium)         # dayroll-view's page in a browser
@@ -32,13 +37,9 @@ apt_install "${need[@]}"
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
-echo "== build the DOS program"
-dos_program=$(bash scripts/build-dos.sh | tail -n 1)
-
 echo "== build and test (the DOS program in DOSBox too)"
-# With the DOS program, the package test covers the DOS zip and its place in the .deb.
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDAYROLL_TESTS=ON -DDAYROLL_WERROR=ON \
-  -DDAYROLL_DOS_EXE="$dos_program" >/dev/null
+# The build makes the DOS program and its zip itself, as a fresh clone's does.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDAYROLL_TESTS=ON -DDAYROLL_WERROR=ON >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 

@@ -2,12 +2,11 @@
 # Builds the Debian package, checks it with lintian, unpacks it into a root of
 # its own and runs the dayroll in it on a board, the way a sysop would after
 # installing it.
-# Usage: package_test.sh CPACK CPACK_CONFIG SOURCE_DIR CMAKE
+# Usage: package_test.sh CPACK CPACK_CONFIG SOURCE_DIR
 set -euo pipefail
 cpack=$1
 config=$2
 source_dir=$3
-cmake=$4
 
 # dayroll answers --help and --version once src/app/ handles them: set this
 # to yes then, and the checks of those answers below are run too.
@@ -15,7 +14,7 @@ dayroll_options_wired=yes
 
 # Outside CI a missing tool skips the test; CI has them all (scripts/test.sh
 # installs them), so there a missing one fails it.
-for tool in dpkg-deb lintian readelf; do
+for tool in dpkg-deb lintian readelf unzip; do
   if ! command -v "$tool" >/dev/null; then
     [ "${CI:-}" = true ] && { echo "FAIL: $tool is not installed"; exit 1; }
     echo "SKIP: $tool is not installed"
@@ -108,37 +107,44 @@ changelog=$root/usr/share/doc/dayroll/changelog.gz
 zcat "$changelog" >"$work/changelog"
 head -n 1 "$work/changelog" | grep -q "^dayroll ($version) " || fail "the changelog's latest entry is not $version"
 
-for page in dayroll dayroll-view; do
-  f=$root/usr/share/man/man1/$page.1.gz
+for page in man1/dayroll.1 man1/dayroll-view.1 man5/dayroll.cfg.5; do
+  f=$root/usr/share/man/$page.gz
+  name=$(basename "$page")
   [ -f "$f" ] || fail "$f is not installed"
-  zcat "$f" >"$work/$page.1"
-  head -n 1 "$work/$page.1" | grep -q "\"dayroll $version\"" || fail "$page.1 does not say version $version"
+  zcat "$f" >"$work/$name"
+  head -n 1 "$work/$name" | grep -q "\"dayroll $version\"" || fail "$name does not say version $version"
   # The page is read back the way man would, by each formatter there is.
   if command -v groff >/dev/null; then
-    warnings=$(groff -man -Tutf8 -ww -z "$work/$page.1" 2>&1)
-    [ -z "$warnings" ] || fail "$page.1: $warnings"
-    text=$(groff -man -Tutf8 -P-cbou "$work/$page.1" 2>/dev/null)
-    grep -q "EXIT STATUS" <<<"$text" || fail "$page.1 has no EXIT STATUS"
+    warnings=$(groff -man -Tutf8 -ww -z "$work/$name" 2>&1)
+    [ -z "$warnings" ] || fail "$name: $warnings"
+    text=$(groff -man -Tutf8 -P-cbou "$work/$name" 2>/dev/null)
+    case $name in
+      *.1) grep -q "EXIT STATUS" <<<"$text" || fail "$name has no EXIT STATUS" ;;
+    esac
   fi
   if command -v mandoc >/dev/null; then
-    warnings=$(mandoc -Tlint -W warning "$work/$page.1" 2>&1) || fail "$page.1: $warnings"
+    warnings=$(mandoc -Tlint -W warning "$work/$name" 2>&1) || fail "$name: $warnings"
   fi
 done
+# dayroll(1) leads to the configuration's page.
+grep -q '^\.BR dayroll\.cfg (5)' "$work/dayroll.1" || fail "dayroll.1 does not list dayroll.cfg(5)"
 
 # The systemd units in the examples are units systemd accepts, once the
 # program they start is where the package puts it.
 examples=$root/usr/share/doc/dayroll/examples
-for unit in dayroll@.service dayroll@.timer; do
+for unit in dayroll@.service dayroll@.timer dayroll-failed@.service; do
   [ -f "$examples/$unit" ] || fail "no examples/$unit"
 done
 if command -v systemd-analyze >/dev/null; then
   mkdir -p "$work/units"
   sed "s#/usr/bin/dayroll#$root/usr/bin/dayroll#" "$examples/dayroll@.service" >"$work/units/dayroll@.service"
-  cp "$examples/dayroll@.timer" "$work/units/"
+  cp "$examples/dayroll@.timer" "$examples/dayroll-failed@.service" "$work/units/"
   ln -s dayroll@.service "$work/units/dayroll@srv-bbs.service"
   ln -s dayroll@.timer "$work/units/dayroll@srv-bbs.timer"
-  (cd "$work/units" && systemd-analyze verify --man=no ./dayroll@srv-bbs.timer ./dayroll@srv-bbs.service) \
-    >"$work/verify.log" 2>&1 || { cat "$work/verify.log"; fail "systemd-analyze verify"; }
+  ln -s dayroll-failed@.service "$work/units/dayroll-failed@dayroll@srv-bbs.service.service"
+  (cd "$work/units" && systemd-analyze verify --man=no ./dayroll@srv-bbs.timer ./dayroll@srv-bbs.service \
+    ./dayroll-failed@dayroll@srv-bbs.service.service) >"$work/verify.log" 2>&1 ||
+    { cat "$work/verify.log"; fail "systemd-analyze verify"; }
 fi
 
 # The viewer answers --help and --version as GNU tools do: on standard
@@ -204,31 +210,44 @@ if [ "$dayroll_options_wired" = yes ]; then
   done
 fi
 
-# With a DOS program configured, cpack also makes the DOS zip, and the .deb
-# carries the program for boards run in an emulator.
-dos_program=$(cpack_setting CPACK_DAYROLL_DOS_PROGRAM)
-if [ -n "$dos_program" ]; then
-  for f in "$dos_program" README.TXT DAYROLL.CFG; do
-    [ -f "$root/usr/share/dayroll/dos/$f" ] || fail "the .deb has no /usr/share/dayroll/dos/$f"
-  done
-  if ! "$cpack" --config "$config" -G ZIP -B "$work/zip" >"$work/cpack-zip.log" 2>&1; then
-    cat "$work/cpack-zip.log"
-    fail "cpack -G ZIP"
-  fi
-  zip=$work/zip/dayroll-$version-dos.zip
-  [ -f "$zip" ] || fail "no dayroll-$version-dos.zip in $(ls "$work/zip")"
-  mkdir -p "$work/dos"
-  (cd "$work/dos" && "$cmake" -E tar xf "$zip") || fail "unpacking $zip"
-  [ "$(cd "$work/dos" && find . -mindepth 1 | sort | tr '\n' ' ')" = "$(printf './%s\n' "$dos_program" DAYROLL.CFG README.TXT | sort | tr '\n' ' ')" ] ||
-    fail "the zip holds $(cd "$work/dos" && find . -mindepth 1 | tr '\n' ' ')"
-  cmp -s "$work/dos/$dos_program" "$root/usr/share/dayroll/dos/$dos_program" || fail "the zip's $dos_program is not the .deb's"
-  for f in README.TXT DAYROLL.CFG; do
-    # DOS text: every line ends in CR LF, and the last line is ended too.
-    [ "$(tr -cd '\n' <"$work/dos/$f" | wc -c)" -gt 0 ] || fail "$f has no lines"
-    [ "$(tail -c 2 "$work/dos/$f" | od -An -c | tr -d ' ')" = '\r\n' ] || fail "$f does not end in CR LF"
-    ! grep -q $'[^\r]$' "$work/dos/$f" && ! grep -q '^$' "$work/dos/$f" || fail "$f has a line without CR LF"
-  done
-  grep -q "Version $version" "$work/dos/README.TXT" || fail "README.TXT does not say version $version"
-fi
+# The DOS program is always in the .deb, for boards run in an emulator, and
+# cpack puts the DOS release's zip beside the .deb.
+dos=$root/usr/share/dayroll/dos
+for f in DAYROLL.COM README.TXT DAYROLL.CFG; do
+  [ -f "$dos/$f" ] || fail "the .deb has no /usr/share/dayroll/dos/$f"
+done
+zip_name=$(basename "$(cpack_setting CPACK_DAYROLL_DOS_ZIP)")
+[[ $zip_name =~ ^[A-Z0-9_]{1,8}\.ZIP$ ]] || fail "the DOS zip is named '$zip_name', not in 8.3"
+zip=$work/deb/$zip_name
+[ -f "$zip" ] || fail "cpack -G DEB left no $zip_name beside the .deb: $(ls "$work/deb")"
+mkdir -p "$work/dos"
+(cd "$work/dos" && unzip -q "$zip") || fail "unzip $zip_name"
+listing=$(unzip -Z1 "$zip" | sort | tr '\n' ' ')
+[ "$listing" = "DAYROLL.CFG DAYROLL.COM FILE_ID.DIZ LICENSE.TXT README.TXT " ] || fail "$zip_name holds $listing"
+for f in DAYROLL.COM README.TXT DAYROLL.CFG; do
+  cmp -s "$work/dos/$f" "$dos/$f" || fail "the zip's $f is not the .deb's"
+done
+for f in README.TXT DAYROLL.CFG FILE_ID.DIZ LICENSE.TXT; do
+  # DOS text: every line ends in CR LF, and the last line is ended too.
+  [ "$(tr -cd '\n' <"$work/dos/$f" | wc -c)" -gt 0 ] || fail "$f has no lines"
+  [ "$(tail -c 2 "$work/dos/$f" | od -An -c | tr -d ' ')" = '\r\n' ] || fail "$f does not end in CR LF"
+  ! grep -q $'[^\r]$' "$work/dos/$f" && ! grep -q '^$' "$work/dos/$f" || fail "$f has a line without CR LF"
+done
+grep -q "Version $version" "$work/dos/README.TXT" || fail "README.TXT does not say version $version"
+# FILE_ID.DIZ as file areas take it in: at most 10 lines of 45 columns, ASCII.
+tr -d '\r' <"$work/dos/FILE_ID.DIZ" >"$work/diz"
+[ "$(wc -l <"$work/diz")" -le 10 ] || fail "FILE_ID.DIZ has $(wc -l <"$work/diz") lines"
+! LC_ALL=C grep -qv '^[ -~]\{0,45\}$' "$work/diz" || fail "FILE_ID.DIZ: $(LC_ALL=C grep -v '^[ -~]\{0,45\}$' "$work/diz")"
+grep -q "$version" "$work/diz" || fail "FILE_ID.DIZ does not name version $version"
+# The licence in every copy: LICENSE as it stands, as a DOS text.
+tr -d '\r' <"$work/dos/LICENSE.TXT" | cmp -s - "$source_dir/LICENSE" || fail "LICENSE.TXT is not LICENSE"
+# Every entry dated from the changelog, made on DOS, nothing of this machine.
+stamp=$(sed -n 's/^ -- .*  [A-Z][a-z][a-z], \(.*\)$/\1/p' "$work/changelog" | head -n 1)
+expected=$(date -u -d "$stamp" +%Y%m%d.%H%M%S)
+dates=$(unzip -Z -T "$zip" | awk 'NF >= 8 && $1 ~ /^-/ { print $7 }' | sort -u)
+[ "$dates" = "$expected" ] || fail "the zip's entries are dated $dates, not $expected (the changelog's $stamp)"
+details=$(unzip -Z -v "$zip")
+[ "$(grep -c 'operating system of origin: *MS-DOS' <<<"$details")" -eq 5 ] || fail "not every entry is made on MS-DOS"
+! grep -q 'extra field contains' <<<"$details" || fail "the zip's entries carry extra fields (owners, Unix times)"
 
 echo "package $(basename "$deb"): lintian clean, installed and ran a board"

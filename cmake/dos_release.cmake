@@ -1,0 +1,119 @@
+# DAYROLL.COM, made from the same sources as the Linux build by
+# scripts/build-dos.sh, and the DOS release DAYROLnn.ZIP as a board's file
+# area expects one: 8.3 names, FILE_ID.DIZ, LICENSE.TXT, DOS texts, and the
+# same bytes from every build of one commit. Included by packaging.cmake,
+# which has set dayroll_packaging, dayroll_generated and
+# DAYROLL_RELEASE_EPOCH.
+#
+# Whether there is a DOS program is never a setting: every build that has
+# the tools makes it, and a package is made only with it. The tools are
+# looked for on every configure (NO_CACHE), so a stale cache cannot decide.
+set(dayroll_dos_missing)
+foreach(tool clang clang++ ld objcopy nm bash)
+  string(MAKE_C_IDENTIFIER "dayroll_dos_${tool}" var)
+  string(REPLACE "+" "x" var "${var}")
+  # As scripts/build-dos.sh will find it: on the PATH, nowhere else.
+  find_program(${var} ${tool} NO_CACHE NO_CMAKE_PATH NO_CMAKE_ENVIRONMENT_PATH NO_CMAKE_SYSTEM_PATH)
+  if(NOT ${var})
+    list(APPEND dayroll_dos_missing ${tool})
+  endif()
+endforeach()
+if(dayroll_dos_ld AND NOT dayroll_dos_missing)
+  # 16-bit code is linked as 32-bit x86 ELF: an ld for another machine
+  # alone does not know it.
+  execute_process(COMMAND ${dayroll_dos_ld} -V OUTPUT_VARIABLE ld_emulations ERROR_QUIET RESULT_VARIABLE ld_status)
+  if(NOT ld_status EQUAL 0 OR NOT ld_emulations MATCHES "elf_i386")
+    list(APPEND dayroll_dos_missing "an ld that links elf_i386")
+  endif()
+endif()
+
+set(DAYROLL_DOS_ZIP_NAME)
+if(dayroll_dos_missing)
+  list(JOIN dayroll_dos_missing ", " missing)
+  message(WARNING "No DOS program: ${missing} not found. The package carries DAYROLL.COM, "
+    "built from these sources with clang and GNU ld: install them (apt-get install clang binutils) "
+    "and configure again. Until then dayroll and dayroll-view build, but cpack makes no package.")
+  return()
+endif()
+
+set(dos_build ${PROJECT_BINARY_DIR}/dos)
+set(dos_texts ${dayroll_generated}/dos)
+set(dos_program ${dos_build}/DAYROLL.COM)
+
+# Everything the DOS build reads: the core, the DOS platform layer, the
+# script and the lists and version it takes from the Linux build.
+file(GLOB_RECURSE dos_inputs CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/src/*.cpp ${PROJECT_SOURCE_DIR}/src/*.h
+  ${PROJECT_SOURCE_DIR}/src/*.S ${PROJECT_SOURCE_DIR}/src/*.ld)
+list(FILTER dos_inputs EXCLUDE REGEX "/src/(view|platform/posix)/")
+add_custom_command(OUTPUT ${dos_program}
+  COMMAND ${CMAKE_COMMAND} -E env DAYROLL_DOS_BUILD=${dos_build} DAYROLL_DOS_WERROR=$<BOOL:${DAYROLL_WERROR}>
+    DAYROLL_DOS_NO_INSTALL=1
+    ${dayroll_dos_bash} ${PROJECT_SOURCE_DIR}/scripts/build-dos.sh
+  DEPENDS ${dos_inputs} ${PROJECT_SOURCE_DIR}/scripts/build-dos.sh ${PROJECT_SOURCE_DIR}/scripts/apt-install.sh
+    ${PROJECT_SOURCE_DIR}/cmake/core_sources.cmake ${PROJECT_SOURCE_DIR}/cmake/dayroll_version.h.in
+    ${PROJECT_SOURCE_DIR}/CMakeLists.txt
+  COMMENT "DOS program DAYROLL.COM"
+  VERBATIM)
+
+# The DOS texts: the version filled in, CR LF line ends. Rewritten only when
+# they change, so the zip is remade only then.
+function(dayroll_dos_text name content)
+  string(REPLACE "\r\n" "\n" content "${content}")
+  string(REPLACE "\n" "\r\n" content "${content}")
+  file(WRITE ${dos_texts}/${name}.new "${content}")
+  file(COPY_FILE ${dos_texts}/${name}.new ${dos_texts}/${name} ONLY_IF_DIFFERENT)
+  file(REMOVE ${dos_texts}/${name}.new)
+endfunction()
+foreach(text FILE_ID.DIZ README.TXT DAYROLL.CFG)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${dayroll_packaging}/dos/${text})
+  file(READ ${dayroll_packaging}/dos/${text} content)
+  string(REPLACE "@DAYROLL_VERSION@" "${PROJECT_VERSION}" content "${content}")
+  if(text STREQUAL "FILE_ID.DIZ")
+    # What file areas and BBS list tools take in: at most 10 lines of at
+    # most 45 columns of plain ASCII.
+    string(REGEX REPLACE "\n$" "" lines "${content}")
+    string(REPLACE "\n" ";" lines "${lines}")
+    list(LENGTH lines count)
+    if(count GREATER 10)
+      message(FATAL_ERROR "packaging/dos/FILE_ID.DIZ: ${count} lines, at most 10")
+    endif()
+    foreach(line IN LISTS lines)
+      string(LENGTH "${line}" width)
+      if(width GREATER 45 OR NOT line MATCHES "^[ -~]*$")
+        message(FATAL_ERROR "packaging/dos/FILE_ID.DIZ: not 45 columns of ASCII: '${line}'")
+      endif()
+    endforeach()
+  endif()
+  dayroll_dos_text(${text} "${content}")
+endforeach()
+# MIT asks for its notice in every copy: LICENSE as it stands.
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE content)
+dayroll_dos_text(LICENSE.TXT "${content}")
+
+# DAYROLnn.ZIP: as much of the name as leaves room for the version's digits.
+string(REPLACE "." "" digits "${PROJECT_VERSION}")
+string(LENGTH "${digits}" length)
+math(EXPR length "8 - ${length}")
+if(length LESS 1)
+  message(FATAL_ERROR "version ${PROJECT_VERSION}: too many digits for an 8.3 zip name")
+endif()
+string(SUBSTRING "DAYROLL" 0 ${length} stem)
+set(DAYROLL_DOS_ZIP_NAME ${stem}${digits}.ZIP)
+set(dos_zip ${PROJECT_BINARY_DIR}/${DAYROLL_DOS_ZIP_NAME})
+
+add_executable(dayroll_dos_zip ${dayroll_packaging}/dos/dos_zip.cpp)
+dayroll_target_defaults(dayroll_dos_zip)
+# FILE_ID.DIZ first, where a board's upload check looks for it.
+set(dos_zip_files ${dos_texts}/FILE_ID.DIZ ${dos_program} ${dos_texts}/README.TXT ${dos_texts}/DAYROLL.CFG
+  ${dos_texts}/LICENSE.TXT)
+add_custom_command(OUTPUT ${dos_zip}
+  COMMAND dayroll_dos_zip ${dos_zip} ${DAYROLL_RELEASE_EPOCH} ${dos_zip_files}
+  DEPENDS dayroll_dos_zip ${dos_zip_files}
+  COMMENT "DOS release ${DAYROLL_DOS_ZIP_NAME}"
+  VERBATIM)
+add_custom_target(dayroll_dos ALL DEPENDS ${dos_program} ${dos_zip})
+
+install(FILES ${dos_program} ${dos_texts}/README.TXT ${dos_texts}/DAYROLL.CFG
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/dayroll/dos)
+set(CPACK_DAYROLL_DOS_ZIP "${dos_zip}")
