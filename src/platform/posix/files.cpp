@@ -98,9 +98,12 @@ bool SyncFile(int handle, int& error) {
   for (;;) {
     if (fsync(handle) == 0) return true;
     if (errno == EINTR) continue;
-    // A pipe, a terminal, /dev/null: nothing there to sync.
-    if (errno == EINVAL || errno == EROFS) return true;
     error = errno;
+    // A pipe, a terminal, /dev/null: nothing there to sync. On a file on a
+    // disk the same codes are a failure (a file system turned read-only
+    // after an error).
+    struct stat st{};
+    if ((error == EINVAL || error == EROFS) && fstat(handle, &st) == 0 && !S_ISREG(st.st_mode)) return true;
     return false;
   }
 }

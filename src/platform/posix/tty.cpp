@@ -45,11 +45,13 @@ std::terminate_handler g_next_terminate = nullptr;
 constexpr char kRestore[] = "\x1b[0m\x1b[?25h\x1b[?7h";
 
 // The signals whose default ends the process. SIGPIPE is ignored (a closed
-// console is no reason to stop the bulletin), SIGINT is the user's break,
-// SIGKILL and SIGSTOP cannot be caught; SIGTRAP is left to debuggers.
+// console is no reason to stop the bulletin), and so is SIGXFSZ (a file
+// size limit makes the write fail, as a full disk does, and the run says
+// so); SIGINT is the user's break, SIGKILL and SIGSTOP cannot be caught;
+// SIGTRAP is left to debuggers.
 constexpr int kEndingSignals[] = {
     SIGHUP, SIGQUIT, SIGILL, SIGABRT, SIGBUS, SIGFPE, SIGUSR1, SIGSEGV, SIGUSR2, SIGALRM, SIGTERM,
-    SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,
+    SIGXCPU, SIGVTALRM, SIGPROF, SIGSYS,
 #ifdef SIGSTKFLT
     SIGSTKFLT,
 #endif
@@ -199,6 +201,7 @@ void StopHere() {
 void StartTty(bool terminal, const PlainWriter* plain) {
   g_plain = plain;
   signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
   if (g_wake[0] < 0 && pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0) g_wake[0] = g_wake[1] = -1;
   sigset_t none, ending = EndingSet();
   sigemptyset(&none);
