@@ -49,15 +49,14 @@ void DrawConsole(Console& c) {
   SetTtyPark(park.row, park.scrolls);
   c.bells = 0;
   c.dirty = false;
-  if (!out.empty() && !WriteAllBytes(STDOUT_FILENO, out)) g_screen_broken = true;
+  if (!out.empty() && !WriteOutput(STDOUT_FILENO, out.data(), static_cast<long>(out.size()), nullptr)) {
+    g_screen_broken = true;
+  }
 }
 
 void FlushPlain() {
   if (g_plain.used == 0) return;
-  sigset_t before;
-  HoldEndingSignals(before);
   PlainFlush(g_plain);
-  ReleaseEndingSignals(before);
 }
 
 void ShowConsoleNow() {
