@@ -144,9 +144,9 @@ TEST_P(FatalEnd, NamesTheFailureAndHalts) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, FatalEnd,
     testing::Values(
-        FatalCase{"HeaderToFullDevice", "/dev/full", "ACT.LOG", false, SizeLimit::kNone,
-                  "Cannot write /dev/full: No space left on device", -1},
-        // A disk that fills up: the row, then the footer, cannot be written whole.
+        // A disk that fills up: the header, the row, then the footer, cannot be written whole.
+        FatalCase{"HeaderPastFileSizeLimit", "B.BBS", "ACT.LOG", false, SizeLimit::kInsideHeader,
+                  "Cannot write B.BBS: File too large", 0},
         FatalCase{"RowPastFileSizeLimit", "B.BBS", "ACT.LOG", false, SizeLimit::kInsideFirstRow,
                   "Cannot write B.BBS: File too large", kHeaderLines},
         FatalCase{"FooterPastFileSizeLimit", "B.BBS", "ACT.LOG", false, SizeLimit::kInsideFooter,

@@ -108,6 +108,36 @@ bool SyncFile(int handle, int& error) {
   }
 }
 
+namespace {
+
+void FactsOf(const struct stat& st, FileFacts& facts) {
+  facts.regular = S_ISREG(st.st_mode);
+  facts.directory = S_ISDIR(st.st_mode);
+  facts.identity_known = true;
+  facts.device = static_cast<unsigned long long>(st.st_dev);
+  facts.serial = static_cast<unsigned long long>(st.st_ino);
+  facts.size = static_cast<long long>(st.st_size);
+}
+
+}  // namespace
+
+bool ReadFileFacts(int handle, FileFacts& facts, int& error) {
+  struct stat st{};
+  if (fstat(handle, &st) != 0) {
+    error = errno;
+    return false;
+  }
+  FactsOf(st, facts);
+  return true;
+}
+
+bool ReadPathFacts(const char* path, FileFacts& facts) {
+  struct stat st{};
+  if (stat(path, &st) != 0) return false;
+  FactsOf(st, facts);
+  return true;
+}
+
 bool EmptyFile(int handle, int& error) {
   struct stat st{};
   if (fstat(handle, &st) == 0 && !S_ISREG(st.st_mode)) return true;
