@@ -54,7 +54,8 @@ int WaitMilliseconds(int milliseconds);
 // ---- Files ---------------------------------------------------------------
 
 enum class FileMode {
-  kRead,    // an existing file; a directory cannot be opened
+  kRead,    // an existing file; a directory cannot be opened, nor a
+            // terminal (a run asks the user nothing)
   kCreate,  // created, or emptied when it exists, for writing
   kAppend,  // an existing file, written at its end; never created
   kWrite,   // written from its start, created when missing; never emptied

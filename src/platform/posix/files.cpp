@@ -15,7 +15,9 @@
 #include "text/clock.h"
 
 int OpenForReading(const char* path) {
-  int fd = OpenWaiting(path, O_RDONLY | O_CLOEXEC, OnBreak::kEndRun);
+  // O_NOCTTY: a terminal opened by a session leader without one (a service)
+  // must not become its controlling terminal.
+  int fd = OpenWaiting(path, O_RDONLY | O_CLOEXEC | O_NOCTTY, OnBreak::kEndRun);
   if (fd < 0) return -1;
   struct stat st{};
   if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
@@ -31,6 +33,12 @@ int OpenFile(const char* path, FileMode mode, int& error) {
   switch (mode) {
     case FileMode::kRead:
       fd = OpenForReading(path);
+      if (fd >= 0 && isatty(fd)) {
+        // A terminal as the log or the configuration would read the keyboard.
+        close(fd);
+        error = kErrorTerminal;
+        return -1;
+      }
       break;
     case FileMode::kCreate:
       fd = OpenWaiting(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, OnBreak::kEndRun);
@@ -167,6 +175,7 @@ bool SameFile(const char* a, const char* b) {
 const char* ErrorText(int error) {
   if (error == kErrorInterrupted) return std::strerror(EINTR);
   if (error == kErrorFileShrank) return "the file shrank while it was read";
+  if (error == kErrorTerminal) return "Is a terminal, not a file";
   return std::strerror(error);
 }
 
