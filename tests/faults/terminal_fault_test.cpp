@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -104,68 +106,128 @@ INSTANTIATE_TEST_SUITE_P(Faults, TerminalAsInput,
                          [](const testing::TestParamInfo<TerminalInputCase>& p) { return std::string(p.param.name); });
 
 // ---------------------------------------------------------------------------
-// A run on a terminal that is resized every half millisecond: the title
-// stands its 1.5 s and the run ends, long before the storm does.
+// dayroll on a terminal of its own, as a sysop's shell would start it: its
+// own session, the terminal its controlling one. The terminal's screen is
+// read all along, or the run would wait on it.
 
+struct RunOnTerminal {
+  RunOnTerminal(const Pty& pty, const fs::path& dir) : master(pty.master.fd) {
+    std::string binary = e2e::DayrollBinary();
+    pid = fork();
+    if (pid == 0) {
+      setsid();
+      int tty = open(pty.slave_path.c_str(), O_RDWR);
+      if (tty < 0 || chdir(dir.c_str()) != 0) _exit(126);
+      for (int fd = 0; fd <= 2; ++fd) dup2(tty, fd);
+      for (int sig : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH}) signal(sig, SIG_DFL);
+      sigset_t none;
+      sigemptyset(&none);
+      sigprocmask(SIG_SETMASK, &none, nullptr);
+      setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+      execl(binary.c_str(), binary.c_str(), "B.BBS", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    reader = std::thread([this] {
+      char buf[65536];
+      while (!done) {
+        pollfd p{master, POLLIN, 0};
+        if (poll(&p, 1, 10) > 0 && read(master, buf, sizeof buf) <= 0 && errno != EINTR && errno != EAGAIN) {
+          break;  // EIO: the run and its terminal are gone
+        }
+      }
+    });
+  }
+  ~RunOnTerminal() {
+    if (pid > 0 && !ended) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+    }
+    done = true;
+    reader.join();
+  }
+  RunOnTerminal(const RunOnTerminal&) = delete;
+  RunOnTerminal& operator=(const RunOnTerminal&) = delete;
+
+  bool Ended() {
+    if (!ended && waitpid(pid, &status, WNOHANG) == pid) ended = true;
+    return ended;
+  }
+  bool WaitEnd(std::chrono::milliseconds patience = faults::kPatience) {
+    for (const auto until = Clock::now() + patience; Clock::now() < until;) {
+      if (Ended()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return Ended();
+  }
+  // The system call the run sleeps in, -1 when it runs.
+  long SleepingIn() const {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+    long nr = -1;
+    return in >> nr ? nr : -1;
+  }
+
+  int master;
+  pid_t pid = -1;
+  int status = 0;
+  bool ended = false;
+  std::atomic<bool> done{false};
+  std::thread reader;
+};
+
+// Resized every half millisecond: the title stands its 1.5 s and the run
+// ends, long before the storm does.
 TEST(Faults, TitleWaitEndsByTheClockInAResizeStorm) {
   e2e::TempDir dir;
   e2e::WriteBoard(dir.path, "", "ACT.LOG");
   Pty pty;
   ASSERT_FALSE(pty.slave_path.empty());
-  std::string binary = e2e::DayrollBinary();
-
   const auto start = Clock::now();
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    // On the terminal as a sysop's shell would start it: its own session,
-    // the terminal its controlling one.
-    setsid();
-    int tty = open(pty.slave_path.c_str(), O_RDWR);
-    if (tty < 0 || chdir(dir.path.c_str()) != 0) _exit(126);
-    for (int fd = 0; fd <= 2; ++fd) dup2(tty, fd);
-    for (int sig : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH}) signal(sig, SIG_DFL);
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-    execl(binary.c_str(), binary.c_str(), "B.BBS", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-
-  // The terminal's screen is read all along, or the run would wait on it.
-  std::atomic<bool> done{false};
-  std::thread reader([&] {
-    char buf[65536];
-    while (!done) {
-      pollfd p{pty.master.fd, POLLIN, 0};
-      if (poll(&p, 1, 10) > 0 && read(pty.master.fd, buf, sizeof buf) <= 0 && errno != EINTR && errno != EAGAIN) {
-        break;  // EIO: the run and its terminal are gone
-      }
-    }
-  });
+  RunOnTerminal run(pty, dir.path);
+  ASSERT_GT(run.pid, 0);
   constexpr auto kStorm = std::chrono::seconds(12);
-  int status = 0;
-  bool ended = false;
-  while (Clock::now() - start < kStorm) {
-    kill(pid, SIGWINCH);
+  while (Clock::now() - start < kStorm && !run.Ended()) {
+    kill(run.pid, SIGWINCH);
     std::this_thread::sleep_for(std::chrono::microseconds(500));
-    if (waitpid(pid, &status, WNOHANG) == pid) {
-      ended = true;
-      break;
-    }
   }
   const auto took = Clock::now() - start;
-  if (!ended) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-  }
-  done = true;
-  reader.join();
-
-  ASSERT_TRUE(ended) << "the run went on as long as the storm";
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  ASSERT_TRUE(run.Ended()) << "the run went on as long as the storm";
+  EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << "status " << run.status;
   EXPECT_GE(took, std::chrono::milliseconds(1500)) << "the title was cut short";
+}
+
+// A terminal whose output is stopped (Ctrl-S, or a tool that stopped
+// reading it): the run waits to draw, and SIGTERM still ends it there, the
+// sysop's modes (echo) put back.
+TEST(Faults, TerminateWhileTheTerminalTakesNothing) {
+  e2e::TempDir dir;
+  e2e::WriteBoard(dir.path, "", "ACT.LOG");
+  Pty pty;
+  ASSERT_FALSE(pty.slave_path.empty());
+  Fd slave(open(pty.slave_path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
+  ASSERT_GE(slave.fd, 0);
+  auto echoing = [&] {
+    termios modes{};
+    return tcgetattr(slave.fd, &modes) == 0 && (modes.c_lflag & ECHO) != 0;
+  };
+  ASSERT_TRUE(echoing());
+  RunOnTerminal run(pty, dir.path);
+  ASSERT_GT(run.pid, 0);
+  // The title is up, echo off: then the terminal's output is stopped.
+  const auto until = Clock::now() + faults::kPatience;
+  while (Clock::now() < until && (echoing() || run.SleepingIn() != SYS_clock_nanosleep) && !run.Ended()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_FALSE(echoing()) << "the run never took the terminal";
+  ASSERT_EQ(tcflow(slave.fd, TCOOFF), 0);
+  while (Clock::now() < until && run.SleepingIn() != SYS_write && run.SleepingIn() != SYS_poll && !run.Ended()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_FALSE(run.Ended()) << "status " << run.status;
+  ASSERT_EQ(kill(run.pid, SIGTERM), 0);
+  ASSERT_TRUE(run.WaitEnd()) << "the run did not end after SIGTERM";
+  EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGTERM) << "status " << run.status;
+  EXPECT_TRUE(echoing()) << "the terminal's modes were not put back";
+  tcflow(slave.fd, TCOON);
 }
 
 }  // namespace
