@@ -196,38 +196,50 @@ TEST(Faults, TitleWaitEndsByTheClockInAResizeStorm) {
 }
 
 // A terminal whose output is stopped (Ctrl-S, or a tool that stopped
-// reading it): the run waits to draw, and SIGTERM still ends it there, the
-// sysop's modes (echo) put back.
-TEST(Faults, TerminateWhileTheTerminalTakesNothing) {
-  e2e::TempDir dir;
-  e2e::WriteBoard(dir.path, "", "ACT.LOG");
-  Pty pty;
-  ASSERT_FALSE(pty.slave_path.empty());
-  Fd slave(open(pty.slave_path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
-  ASSERT_GE(slave.fd, 0);
-  auto echoing = [&] {
-    termios modes{};
-    return tcgetattr(slave.fd, &modes) == 0 && (modes.c_lflag & ECHO) != 0;
-  };
-  ASSERT_TRUE(echoing());
-  RunOnTerminal run(pty, dir.path);
-  ASSERT_GT(run.pid, 0);
-  // The title is up, echo off: then the terminal's output is stopped.
-  const auto until = Clock::now() + faults::kPatience;
-  while (Clock::now() < until && (echoing() || run.SleepingIn() != SYS_clock_nanosleep) && !run.Ended()) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+// reading it): the run waits to draw, and a signal still ends it there,
+// the sysop's modes (echo) put back; a break as a break.
+TEST(Faults, SignalsEndARunWhoseTerminalTakesNothing) {
+  struct Case {
+    const char* name;
+    int signal;
+    bool by_the_signal;  // else with exit code 255
+  } cases[] = {{"SIGTERM", SIGTERM, true}, {"SIGHUP", SIGHUP, true}, {"SIGINT", SIGINT, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    e2e::TempDir dir;
+    e2e::WriteBoard(dir.path, "", "ACT.LOG");
+    Pty pty;
+    ASSERT_FALSE(pty.slave_path.empty());
+    Fd slave(open(pty.slave_path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
+    ASSERT_GE(slave.fd, 0);
+    auto echoing = [&] {
+      termios modes{};
+      return tcgetattr(slave.fd, &modes) == 0 && (modes.c_lflag & ECHO) != 0;
+    };
+    ASSERT_TRUE(echoing());
+    RunOnTerminal run(pty, dir.path);
+    ASSERT_GT(run.pid, 0);
+    // The title is up, echo off: then the terminal's output is stopped.
+    const auto until = Clock::now() + faults::kPatience;
+    while (Clock::now() < until && (echoing() || run.SleepingIn() != SYS_clock_nanosleep) && !run.Ended()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_FALSE(echoing()) << "the run never took the terminal";
+    ASSERT_EQ(tcflow(slave.fd, TCOOFF), 0);
+    while (Clock::now() < until && run.SleepingIn() != SYS_write && run.SleepingIn() != SYS_poll && !run.Ended()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_FALSE(run.Ended()) << "status " << run.status;
+    ASSERT_EQ(kill(run.pid, c.signal), 0);
+    ASSERT_TRUE(run.WaitEnd()) << "the run did not end after the signal";
+    if (c.by_the_signal) {
+      EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == c.signal) << "status " << run.status;
+    } else {
+      EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 255) << "status " << run.status;
+    }
+    EXPECT_TRUE(echoing()) << "the terminal's modes were not put back";
+    tcflow(slave.fd, TCOON);
   }
-  ASSERT_FALSE(echoing()) << "the run never took the terminal";
-  ASSERT_EQ(tcflow(slave.fd, TCOOFF), 0);
-  while (Clock::now() < until && run.SleepingIn() != SYS_write && run.SleepingIn() != SYS_poll && !run.Ended()) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  ASSERT_FALSE(run.Ended()) << "status " << run.status;
-  ASSERT_EQ(kill(run.pid, SIGTERM), 0);
-  ASSERT_TRUE(run.WaitEnd()) << "the run did not end after SIGTERM";
-  EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGTERM) << "status " << run.status;
-  EXPECT_TRUE(echoing()) << "the terminal's modes were not put back";
-  tcflow(slave.fd, TCOON);
 }
 
 }  // namespace

@@ -51,6 +51,7 @@ void DrawConsole(Console& c) {
   c.dirty = false;
   if (!out.empty() && !WriteOutput(STDOUT_FILENO, out.data(), static_cast<long>(out.size()), nullptr)) {
     g_screen_broken = true;
+    GiveUpTerminal();
   }
 }
 

@@ -31,6 +31,9 @@ std::atomic<unsigned> g_events{0};
 static_assert(std::atomic<unsigned>::is_always_lock_free, "handlers set bits in it");
 
 int g_wake[2] = {-1, -1};
+// The screen gave the terminal up (it took nothing while a break came): the
+// restore no longer waits for it to take more.
+bool g_terminal_given_up = false;
 bool g_have_modes = false;
 termios g_sysop_modes{};
 // What to put in force when the terminal is taken (again): the sysop's own
@@ -185,7 +188,7 @@ bool WaitForRoom(int fd) {
 // Before a write with the ending signals held: the wait for room, if any,
 // is made with them let in.
 void WaitForTerminal() {
-  if (g_state != kFree) WaitForRoom(STDOUT_FILENO);
+  if (g_state != kFree && !g_terminal_given_up) WaitForRoom(STDOUT_FILENO);
 }
 
 void TakeHeld() {
@@ -302,6 +305,8 @@ void SetTtyPark(int row, bool scrolls) {
   g_park_row = row;
   g_park_scrolls = scrolls ? 1 : 0;
 }
+
+void GiveUpTerminal() { g_terminal_given_up = true; }
 
 void RestoreTty() {
   WaitForTerminal();

@@ -44,6 +44,9 @@ void SetTtyPark(int row, bool scrolls);
 // Gives the terminal back: cursor parked and shown, colours reset, autowrap
 // on, the sysop's modes. Does nothing once done.
 void RestoreTty();
+// The screen is no longer drawn (its terminal took nothing while a break
+// came): RestoreTty waits only a moment for the terminal to take its bytes.
+void GiveUpTerminal();
 
 // Writes all `length` bytes to `fd` (standard output, the plain output's
 // file) in pieces it takes without waiting, and waits for room between
