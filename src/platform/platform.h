@@ -47,8 +47,9 @@ void EndPlainLine();
 // last call.
 bool TakeBreak();
 
-// Waits up to `milliseconds`, by the clock. Returns the milliseconds still
-// to wait when a break or another signal cut the wait short, else 0.
+// Waits `milliseconds` by the clock, however many signals come meanwhile
+// (a resize is drawn at once). Returns the milliseconds still to wait when
+// a break cut the wait short, else 0.
 int WaitMilliseconds(int milliseconds);
 
 // ---- Files ---------------------------------------------------------------
