@@ -116,9 +116,7 @@ TEST(BulletinWriters, EmptyDayFileAndConsoleLines) {
 TEST(BulletinWriters, CountFollowsTheRowsInTheFile) {
   RunFixture f;
   WriteBulletinHeader(f.run);
-  std::string rows;
-  for (int i = 0; i < 1000; ++i) rows += "@0C@row\r\n";
-  e2e::WriteFile(f.bulletin_path, HeaderBytes() + rows);
+  for (int i = 0; i < 1000; ++i) AppendToBulletin(f.run, "@0C@row\r\n", MissingBulletin::kNotFound, BulletinSync::kNone);
   CountBulletinLines(f.run);
   EXPECT_EQ(f.run.line_count, 1006);
   WriteBulletinFooter(f.run);
@@ -137,7 +135,7 @@ TEST(BulletinWriters, WritingLineIsCentredInFortyFiveColumns) {
     RunFixture f;
     f.SetBulletinPath(std::string(c.path_length, 'p'));
     std::filesystem::current_path(f.dir.path);
-    e2e::WriteFile(f.bulletin_path, HeaderBytes());
+    WriteBulletinHeader(f.run);
     CountBulletinLines(f.run);
     WriteBulletinFooter(f.run);
     EXPECT_EQ(RowBytes(f.console, 1).substr(0, c.expected_start.size()), c.expected_start) << c.path_length;

@@ -161,15 +161,6 @@ TEST(Run, OnlyTheExactOptionsAreAnsweredOnLinux) {
   }
 }
 
-TEST(Run, FullDiskUnderTheBulletinIsNeverReportedAsDone) {
-  e2e::TempDir board;
-  WriteBoard(board.path, "");
-  e2e::RunResult r = RunDayrollIn(board.path, {"/dev/full"});
-  EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(Tail(r.output, 4), (std::vector<std::string>{"Cannot write /dev/full: No space left on device",
-                                                         kCreditLine, "Program Halted!", "Exit Code = 1"}));
-}
-
 struct NotFoundCase {
   const char* what;
   std::string cfg;  // dayroll.cfg's bytes; empty: no file

@@ -72,6 +72,12 @@ void OpenActivityLog(RunState& run) {
   int error = 0;
   int handle = OpenForRun(run, path, FileMode::kRead, error);
   if (handle < 0) FatalNotFound(run, path, ErrorText(error));
+  // Its name was not the bulletin's when the bulletin was made; a log that
+  // is the bulletin now was changed by another program.
+  FileFacts log;
+  if (ReadFileFacts(handle, log, error) && SameIdentity(log, run.bulletin_made)) {
+    FatalFileError(run, "write", run.bulletin_path, kChangedByAnother);
+  }
   long size = 0;
   char* buffer = LogReadBuffer(size);
   AttachReader(run.log, handle, buffer, size);

@@ -15,6 +15,10 @@ constexpr TextView kLogo[3] = {
     " \xCA\xCD\xBC\xCA \xCA \xCA \xCA\xC8\xCD\xC8\xCD\xBC\xCA\xCD\xBC\xCA\xCD\xBC  ",  //  ╩═╝╩ ╩ ╩ ╩╚═╚═╝╩═╝╩═╝
 };
 
+// A device or a FIFO is no file a board can show, and the count could not
+// read it back: a FIFO or /dev/zero never ends, /dev/tty waits for the keyboard.
+constexpr TextView kNotRegular = "not a regular file";
+
 constexpr TextView kTopLeft = "\xC9", kTopRight = "\xBB", kVertical = "\xBA";
 constexpr TextView kBottomLeft = "\xC8", kBottomRight = "\xBC";
 constexpr TextView kTeeLeft = "\xCC", kTeeRight = "\xB9";
@@ -83,6 +87,19 @@ BulletinText BulletinFooter(long long rows, TextView today, TextView board_name)
   return out;
 }
 
+void HoldToMadeBulletin(RunState& run, int handle) {
+  FileFacts now;
+  int error = 0;
+  bool known = ReadFileFacts(handle, now, error);
+  const FileFacts& made = run.bulletin_made;
+  bool same_length = !made.regular || (now.regular && now.size == run.bulletin_written);
+  if (known && !OtherIdentity(made, now) && same_length) return;
+  int ignored = 0;
+  CloseFile(handle, ignored);
+  if (!known) FatalFileError(run, "write", run.bulletin_path, error);
+  FatalFileError(run, "write", run.bulletin_path, kChangedByAnother);
+}
+
 void AppendToBulletin(RunState& run, TextView bytes, MissingBulletin missing, BulletinSync sync) {
   int error = 0;
   int handle = OpenForRun(run, run.bulletin_path, FileMode::kAppend, error);
@@ -90,12 +107,29 @@ void AppendToBulletin(RunState& run, TextView bytes, MissingBulletin missing, Bu
     if (missing == MissingBulletin::kNotFound) FatalNotFound(run, run.bulletin_path, ErrorText(error));
     FatalFileError(run, "write", run.bulletin_path, error);
   }
+  HoldToMadeBulletin(run, handle);
   bool written = WriteFile(handle, bytes.bytes, bytes.length, error) &&
                  (sync == BulletinSync::kNone || SyncFile(handle, error));
   if (!written) {
     int ignored = 0;
     CloseFile(handle, ignored);
     FatalFileError(run, "write", run.bulletin_path, error);
+  }
+  run.bulletin_written += bytes.length;
+  if (sync == BulletinSync::kToDisk) {
+    // Exit code 0 says the bulletin is this run's, whole: another program
+    // that emptied it or wrote into it meanwhile leaves another length.
+    FileFacts now;
+    if (!ReadFileFacts(handle, now, error)) {
+      int ignored = 0;
+      CloseFile(handle, ignored);
+      FatalFileError(run, "write", run.bulletin_path, error);
+    }
+    if (run.bulletin_made.regular && now.size != run.bulletin_written) {
+      int ignored = 0;
+      CloseFile(handle, ignored);
+      FatalFileError(run, "write", run.bulletin_path, kChangedByAnother);
+    }
   }
   if (!CloseFile(handle, error)) FatalFileError(run, "write", run.bulletin_path, error);
 }
@@ -125,16 +159,27 @@ void TakeBulletin(RunState& run, int handle) {
 
 void WriteBulletinHeader(RunState& run) {
   int error = 0;
+  // Looked at before the opening too, which would wait for a FIFO's reader.
+  // A directory is left to the opening, which gives the system's reason.
+  FileFacts made;
+  if (ReadPathFacts(run.bulletin_path, made) && !made.regular && !made.directory) {
+    UsageExit(run, run.bulletin_path, kNotRegular);
+  }
   // Opened without emptying it: another run may still be writing it.
   int handle = OpenForRun(run, run.bulletin_path, FileMode::kWrite, error);
   if (handle < 0) UsageExit(run, run.bulletin_path, ErrorText(error));
+  if (!ReadFileFacts(handle, made, error)) UsageExit(run, run.bulletin_path, ErrorText(error));
+  if (!made.regular) UsageExit(run, run.bulletin_path, kNotRegular);
   // The opening may have made it, so one of the run's files that did not
-  // exist can be this one now; nothing has been written to it yet.
-  KeepBulletinOffInputs(run);
+  // exist can be this one now; and the file it reached is compared too.
+  // Nothing has been written to it yet.
+  KeepBulletinOffInputs(run, &made);
   TakeBulletin(run, handle);
   if (!EmptyFile(handle, error)) UsageExit(run, run.bulletin_path, ErrorText(error));
   // Kept open to the end of the process, which drops the lock.
   run.bulletin_lock = handle;
+  run.bulletin_made = made;
+  run.bulletin_written = 0;
   AppendToBulletin(run, BulletinHeader().View(), MissingBulletin::kFileError, BulletinSync::kNone);
 }
 
@@ -142,6 +187,7 @@ void CountBulletinLines(RunState& run) {
   int error = 0;
   int handle = OpenForRun(run, run.bulletin_path, FileMode::kRead, error);
   if (handle < 0) FatalNotFound(run, run.bulletin_path, ErrorText(error));
+  HoldToMadeBulletin(run, handle);
   TextReader reader;
   AttachReader(reader, handle, run.file_buffer, sizeof run.file_buffer);
   Text255 line;
@@ -177,6 +223,7 @@ void WriteBulletinFooter(RunState& run) {
   long long rows = run.line_count - kHeaderLines;
   BulletinText footer = BulletinFooter(rows, TodayText(run.clock).View(), run.config.BoardName.View());
   // Exit code 0 says the bulletin is whole: a write the disk refuses only
-  // later (it is full below the file system) must end the run instead.
+  // later (it is full below the file system) must end the run instead, and
+  // so must a bulletin that is no longer the length this run wrote.
   AppendToBulletin(run, footer.View(), MissingBulletin::kFileError, BulletinSync::kToDisk);
 }

@@ -24,6 +24,12 @@ enum class MissingBulletin { kNotFound, kFileError };
 // Whether an append waits for the disk to hold the whole bulletin.
 enum class BulletinSync { kNone, kToDisk };
 
+// Ends the run, the handle closed, when `handle`, an opening of the
+// bulletin by name, reached another file than the one the run made (a
+// rename or a link put in its place), or the file is not the length the
+// run wrote (another program emptied it or wrote into it).
+void HoldToMadeBulletin(RunState& run, int handle);
+
 // Appends `bytes` to the bulletin with an opening of its own, never
 // creating it. Every failure ends the run: a bulletin cut short must never
 // be reported as done.

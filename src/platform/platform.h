@@ -52,14 +52,16 @@ void EndPlainLine();
 // last call.
 bool TakeBreak();
 
-// Waits up to `milliseconds`, by the clock. Returns the milliseconds still
-// to wait when a break or another signal cut the wait short, else 0.
+// Waits `milliseconds` by the clock, however many signals come meanwhile
+// (a resize is drawn at once). Returns the milliseconds still to wait when
+// a break cut the wait short, else 0.
 int WaitMilliseconds(int milliseconds);
 
 // ---- Files ---------------------------------------------------------------
 
 enum class FileMode {
-  kRead,    // an existing file; a directory cannot be opened
+  kRead,    // an existing file; a directory cannot be opened, nor a
+            // terminal (a run asks the user nothing)
   kCreate,  // created, or emptied when it exists, for writing
   kAppend,  // an existing file, written at its end; never created
   kWrite,   // written from its start, created when missing; never emptied
@@ -87,6 +89,25 @@ bool CloseFile(int handle, int& error);
 bool SyncFile(int handle, int& error);
 // Empties a file opened kWrite. A device or a FIFO has nothing to empty.
 bool EmptyFile(int handle, int& error);
+
+// What the system tells of a file, as plain numbers: whether it is a file
+// on a disk, which file it is, and how long.
+struct FileFacts {
+  bool regular = false;    // not a device, a FIFO or a directory
+  bool directory = false;  // its opening fails, with the system's own reason
+  // `device` and `serial` tell one file from another (links, renames): two
+  // openings with the same pair reached the same file. A system without
+  // such numbers (DOS) leaves this false, and openings cannot be compared.
+  bool identity_known = false;
+  unsigned long long device = 0;
+  unsigned long long serial = 0;
+  long long size = 0;  // bytes, of a regular file
+};
+// Of an open file; false, with `error`, when the system cannot tell.
+bool ReadFileFacts(int handle, FileFacts& facts, int& error);
+// Of the file that `path` names now (a link followed); false when there is
+// none. Never waits (a FIFO without its writer) or reads (a terminal).
+bool ReadPathFacts(const char* path, FileFacts& facts);
 
 // An advisory lock on an open file, held until the process ends (the
 // system drops it at any end, even a kill).

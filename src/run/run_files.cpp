@@ -10,16 +10,34 @@ bool LogPath(const RunState& run, char (&path)[Text14::kCapacity + 1]) {
   return true;
 }
 
+bool SameIdentity(const FileFacts& a, const FileFacts& b) {
+  return a.identity_known && b.identity_known && a.device == b.device && a.serial == b.serial;
+}
+
+bool OtherIdentity(const FileFacts& a, const FileFacts& b) {
+  return a.identity_known && b.identity_known && (a.device != b.device || a.serial != b.serial);
+}
+
+namespace {
+
+bool IsInput(const RunState& run, const char* input, const FileFacts* made) {
+  if (SameFile(run.bulletin_path, input)) return true;
+  FileFacts facts;
+  return made != nullptr && ReadPathFacts(input, facts) && SameIdentity(*made, facts);
+}
+
+}  // namespace
+
 // Writing to one of them would destroy it (a log of years) or leave a false
 // bulletin. The files are compared, not their names.
-void KeepBulletinOffInputs(RunState& run) {
+void KeepBulletinOffInputs(RunState& run, const FileFacts* made) {
   TextView clash;
   char log[Text14::kCapacity + 1];
-  if (SameFile(run.bulletin_path, kConfigName)) {
+  if (IsInput(run, kConfigName, made)) {
     clash = "it is the configuration file";
-  } else if (SameFile(run.bulletin_path, kCallsName)) {
+  } else if (IsInput(run, kCallsName, made)) {
     clash = "it is calls.dat";
-  } else if (LogPath(run, log) && SameFile(run.bulletin_path, log)) {
+  } else if (LogPath(run, log) && IsInput(run, log, made)) {
     clash = "it is the activity log";
   }
   if (!clash.empty()) FatalFileError(run, "write", run.bulletin_path, clash);

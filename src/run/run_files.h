@@ -7,6 +7,16 @@
 constexpr const char* kConfigName = "dayroll.cfg";
 constexpr const char* kCallsName = "calls.dat";
 
+// The reason given when an opening of the bulletin by name reached another
+// file than the one the run made, or the bulletin's length is not what the
+// run wrote: another program renamed, linked, emptied or wrote it.
+constexpr const char* kChangedByAnother = "it was changed by another program";
+
+// Whether the facts are of one file, or of two: only where the system tells
+// files apart (FileFacts::identity_known); else neither.
+bool SameIdentity(const FileFacts& a, const FileFacts& b);
+bool OtherIdentity(const FileFacts& a, const FileFacts& b);
+
 // The log's path as the system takes it; false when the first line names
 // no file: empty, or with a NUL byte, which would name a shorter path.
 bool LogPath(const RunState& run, char (&path)[Text14::kCapacity + 1]);
@@ -14,5 +24,6 @@ bool LogPath(const RunState& run, char (&path)[Text14::kCapacity + 1]);
 // Ends the run when the bulletin is dayroll.cfg, calls.dat or the log,
 // however it is spelled. Made before the bulletin is opened, and again
 // once it exists: a file that did not exist yet is the bulletin only once
-// the bulletin has been made.
-void KeepBulletinOffInputs(RunState& run);
+// the bulletin has been made. With `made`, the file the opening reached is
+// compared too: the name may have led elsewhere a moment ago.
+void KeepBulletinOffInputs(RunState& run, const FileFacts* made = nullptr);

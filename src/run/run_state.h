@@ -2,6 +2,7 @@
 // driver and handed to each step.
 #pragma once
 
+#include "platform/platform.h"
 #include "screen/console.h"
 #include "text/clock.h"
 #include "text/text.h"
@@ -36,6 +37,10 @@ struct RunState {
   long long line_count = 0;  // lines of the bulletin, header included
   int count_handle = -1;   // the bulletin, left open for reading by the count
   int bulletin_lock = -1;  // the bulletin, open and locked for the whole run
+  // The bulletin this run made: every later opening by name must reach it,
+  // and at the end it must be as long as what the run wrote into it.
+  FileFacts bulletin_made;
+  long long bulletin_written = 0;
   bool exit_report_armed = false;
   bool calls_dat_failed = false;  // carried to the opening of dayroll.cfg
   int calls_dat_error = 0;

@@ -92,7 +92,7 @@ std::string Describe(const Child& child) {
 // ---------------------------------------------------------------------------
 // Runs that must end with exit code 1 and a message naming what failed.
 
-enum class SizeLimit { kNone, kInsideFirstRow, kInsideFooter };
+enum class SizeLimit { kNone, kInsideHeader, kInsideFirstRow, kInsideFooter };
 
 struct FatalCase {
   const char* name;
@@ -103,7 +103,7 @@ struct FatalCase {
   const char* message;
   int bulletin_lines;  // complete lines left in the bulletin; -1: not looked at
   const char* detail = nullptr;  // the file and the reason after the message, when it names neither
-  bool disk_refuses_data = false;  // every write taken, every sync failed
+  const char* preload = nullptr;  // a library that makes a call fail (a sync, say)
 };
 void PrintTo(const FatalCase& c, std::ostream* os) { *os << c.name; }
 
@@ -122,9 +122,10 @@ TEST_P(FatalEnd, NamesTheFailureAndHalts) {
   faults::StartOptions options;
   const rlim_t header = HeaderBytes().size();
   const rlim_t row = static_cast<rlim_t>(CallerRow(line).length);
+  if (c.limit == SizeLimit::kInsideHeader) options.file_size_limit = 10;
   if (c.limit == SizeLimit::kInsideFirstRow) options.file_size_limit = header + 10;
   if (c.limit == SizeLimit::kInsideFooter) options.file_size_limit = header + 2 * row + 10;
-  if (c.disk_refuses_data) options.preload = FAILING_FSYNC_LIBRARY;
+  if (c.preload != nullptr) options.preload = c.preload;
 
   Child child;
   faults::StartDayrollIn(child, dir.path, {c.bulletin}, options);
@@ -143,9 +144,9 @@ TEST_P(FatalEnd, NamesTheFailureAndHalts) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, FatalEnd,
     testing::Values(
-        FatalCase{"HeaderToFullDevice", "/dev/full", "ACT.LOG", false, SizeLimit::kNone,
-                  "Cannot write /dev/full: No space left on device", -1},
-        // A disk that fills up: the row, then the footer, cannot be written whole.
+        // A disk that fills up: the header, the row, then the footer, cannot be written whole.
+        FatalCase{"HeaderPastFileSizeLimit", "B.BBS", "ACT.LOG", false, SizeLimit::kInsideHeader,
+                  "Cannot write B.BBS: File too large", 0},
         FatalCase{"RowPastFileSizeLimit", "B.BBS", "ACT.LOG", false, SizeLimit::kInsideFirstRow,
                   "Cannot write B.BBS: File too large", kHeaderLines},
         FatalCase{"FooterPastFileSizeLimit", "B.BBS", "ACT.LOG", false, SizeLimit::kInsideFooter,
@@ -161,9 +162,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "Cannot read /proc/self/mem: Input/output error", kHeaderLines},
         FatalCase{"LogIsADirectory", "B.BBS", "LOGDIR", true, SizeLimit::kNone,
                   "Cannot find File!...Read the DOCS!", kHeaderLines, "LOGDIR: Is a directory"},
-        // The whole bulletin written, but not to the disk: never exit 0.
+        // `ulimit -f` as a shell sets it: SIGXFSZ at its default must not
+        // kill the run mid-rows; the write fails as on a full disk.
+        FatalCase{"RowPastUlimitWithItsSignal", "U.BBS", "ACT.LOG", false, SizeLimit::kNone,
+                  "Cannot write U.BBS: File too large", kHeaderLines, nullptr, FILE_SIZE_LIMIT_LIBRARY},
+        // The whole bulletin written, but not to the disk: never exit 0. A
+        // file system turned read-only, or one that says it cannot sync a
+        // file on it, has not kept it either.
         FatalCase{"DiskRefusesTheBulletinAtTheSync", "B.BBS", "ACT.LOG", false, SizeLimit::kNone,
-                  "Cannot write B.BBS: No space left on device", -1, nullptr, true}),
+                  "Cannot write B.BBS: No space left on device", -1, nullptr, FAILING_FSYNC_LIBRARY},
+        FatalCase{"ReadOnlyFileSystemAtTheSync", "B.BBS", "ACT.LOG", false, SizeLimit::kNone,
+                  "Cannot write B.BBS: Read-only file system", -1, nullptr, READ_ONLY_FSYNC_LIBRARY},
+        FatalCase{"SyncRefusedAsInvalid", "B.BBS", "ACT.LOG", false, SizeLimit::kNone,
+                  "Cannot write B.BBS: Invalid argument", -1, nullptr, INVALID_FSYNC_LIBRARY}),
     CaseName<FatalCase>);
 
 // ---------------------------------------------------------------------------

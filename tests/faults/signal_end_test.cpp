@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/ioctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -164,6 +165,40 @@ TEST(PlainSignals, TerminatedLineNeverWaitsOnAFullPipe) {
   ASSERT_EQ(kill(child.pid, SIGTERM), 0);
   ASSERT_TRUE(faults::WaitExit(child, std::chrono::seconds(5))) << "the end waited on the full pipe";
   EXPECT_EQ(child.exit_code, 128 + SIGTERM);
+}
+
+// Standard output a pipe whose reader stopped reading (`dayroll B.BBS |
+// sleep 60`) on a log with far more of today's lines than the pipe holds:
+// the run waits on the output, and each ending signal still ends it there,
+// a break as a break; the bulletin is left as it stood.
+TEST(PlainSignals, EndingSignalsEndARunStuckOnItsOutput) {
+  struct Case {
+    const char* name;
+    int signal;
+    int exit_code;
+  } cases[] = {{"SIGTERM", SIGTERM, 128 + SIGTERM}, {"SIGHUP", SIGHUP, 128 + SIGHUP}, {"SIGINT", SIGINT, 255}};
+  std::string log;
+  for (int i = 0; i < 5000; ++i) log += Caller("CALLER " + std::to_string(i), "10:15") + "\r\n";
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    e2e::TempDir dir;
+    e2e::WriteBoard(dir.path, log, "ACT.LOG");
+    faults::StartOptions options;
+    options.separate_stdout = true;  // and never read
+    Child child;
+    faults::StartDayrollIn(child, dir.path, {"B.BBS"}, options);
+    ASSERT_TRUE(faults::WaitUntil(child, [&] {
+      int queued = 0;
+      return ioctl(child.stdout_fd, FIONREAD, &queued) == 0 && queued >= 16 * 1024;
+    })) << Describe(child);
+    ASSERT_TRUE(faults::WaitBlockedIn(child, {SYS_write, SYS_poll, SYS_ppoll})) << Describe(child);
+    ASSERT_EQ(kill(child.pid, c.signal), 0);
+    ASSERT_TRUE(faults::WaitExit(child)) << "the run did not end after the signal; " << Describe(child);
+    EXPECT_EQ(child.exit_code, c.exit_code) << child.output;
+    std::string bulletin = e2e::ReadFile(dir.path / "B.BBS");
+    EXPECT_EQ(bulletin.find("Calls For"), std::string::npos) << "the run went on to the footer";
+  }
 }
 
 }  // namespace

@@ -246,6 +246,56 @@ bool SameFile(const char* a, const char* b) {
   return true;
 }
 
+bool ReadFileFacts(int handle, FileFacts& facts, int& error) {
+  // DOS has no numbers that tell one file from another: identity_known
+  // stays false. The size is where a seek to the end lands (int 21h
+  // AX=4202h), the handle put back where it stood after.
+  facts = FileFacts();
+  DosRegisters info;
+  info.eax = 0x4400;
+  info.ebx = static_cast<unsigned long>(handle);
+  if (!Call(info, error)) return false;
+  if ((info.edx & 0x80u) != 0) return true;  // a device
+  facts.regular = true;
+  DosRegisters here;
+  here.eax = 0x4201;  // CX:DX = 0 from where it stands: DX:AX is the position
+  here.ebx = static_cast<unsigned long>(handle);
+  if (!Call(here, error)) return false;
+  DosRegisters end;
+  end.eax = 0x4202;
+  end.ebx = static_cast<unsigned long>(handle);
+  if (!Call(end, error)) return false;
+  facts.size = static_cast<long long>(((end.edx & 0xFFFFu) << 16) | (end.eax & 0xFFFFu));
+  DosRegisters back;
+  back.eax = 0x4200;
+  back.ebx = static_cast<unsigned long>(handle);
+  back.ecx = here.edx & 0xFFFFu;
+  back.edx = here.eax & 0xFFFFu;
+  return Call(back, error);
+}
+
+bool ReadPathFacts(const char* path, FileFacts& facts) {
+  // A directory by its attributes (AX=4300h, bit 4); anything else opened
+  // for reading, which on DOS waits for nothing, and asked as a handle.
+  int error = 0;
+  DosRegisters attributes;
+  attributes.eax = 0x4300;
+  attributes.edx = Address(path);
+  if (Call(attributes, error) && (attributes.ecx & 0x10u) != 0) {
+    facts = FileFacts();
+    facts.directory = true;
+    return true;
+  }
+  DosRegisters r;
+  r.eax = 0x3D00;
+  r.edx = Address(path);
+  if (!Call(r, error)) return false;
+  int handle = static_cast<int>(r.eax & 0xFFFFu);
+  bool known = ReadFileFacts(handle, facts, error);
+  CloseFile(handle, error);
+  return known;
+}
+
 char* LogReadBuffer(long& size) {
   // In .bss, so the linker script's check of the segment counts it.
   static char buffer[kDosLogReadBufferSize];

@@ -15,7 +15,9 @@
 #include "text/clock.h"
 
 int OpenForReading(const char* path) {
-  int fd = OpenWaiting(path, O_RDONLY | O_CLOEXEC, OnBreak::kEndRun);
+  // O_NOCTTY: a terminal opened by a session leader without one (a service)
+  // must not become its controlling terminal.
+  int fd = OpenWaiting(path, O_RDONLY | O_CLOEXEC | O_NOCTTY, OnBreak::kEndRun);
   if (fd < 0) return -1;
   struct stat st{};
   if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
@@ -31,6 +33,12 @@ int OpenFile(const char* path, FileMode mode, int& error) {
   switch (mode) {
     case FileMode::kRead:
       fd = OpenForReading(path);
+      if (fd >= 0 && isatty(fd)) {
+        // A terminal as the log or the configuration would read the keyboard.
+        close(fd);
+        error = kErrorTerminal;
+        return -1;
+      }
       break;
     case FileMode::kCreate:
       fd = OpenWaiting(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, OnBreak::kEndRun);
@@ -98,11 +106,44 @@ bool SyncFile(int handle, int& error) {
   for (;;) {
     if (fsync(handle) == 0) return true;
     if (errno == EINTR) continue;
-    // A pipe, a terminal, /dev/null: nothing there to sync.
-    if (errno == EINVAL || errno == EROFS) return true;
+    error = errno;
+    // A pipe, a terminal, /dev/null: nothing there to sync. On a file on a
+    // disk the same codes are a failure (a file system turned read-only
+    // after an error).
+    struct stat st{};
+    if ((error == EINVAL || error == EROFS) && fstat(handle, &st) == 0 && !S_ISREG(st.st_mode)) return true;
+    return false;
+  }
+}
+
+namespace {
+
+void FactsOf(const struct stat& st, FileFacts& facts) {
+  facts.regular = S_ISREG(st.st_mode);
+  facts.directory = S_ISDIR(st.st_mode);
+  facts.identity_known = true;
+  facts.device = static_cast<unsigned long long>(st.st_dev);
+  facts.serial = static_cast<unsigned long long>(st.st_ino);
+  facts.size = static_cast<long long>(st.st_size);
+}
+
+}  // namespace
+
+bool ReadFileFacts(int handle, FileFacts& facts, int& error) {
+  struct stat st{};
+  if (fstat(handle, &st) != 0) {
     error = errno;
     return false;
   }
+  FactsOf(st, facts);
+  return true;
+}
+
+bool ReadPathFacts(const char* path, FileFacts& facts) {
+  struct stat st{};
+  if (stat(path, &st) != 0) return false;
+  FactsOf(st, facts);
+  return true;
 }
 
 bool EmptyFile(int handle, int& error) {
@@ -134,6 +175,7 @@ bool SameFile(const char* a, const char* b) {
 const char* ErrorText(int error) {
   if (error == kErrorInterrupted) return std::strerror(EINTR);
   if (error == kErrorFileShrank) return "the file shrank while it was read";
+  if (error == kErrorTerminal) return "Is a terminal, not a file";
   return std::strerror(error);
 }
 

@@ -46,3 +46,5 @@ extern long g_file_window_bytes;
 
 // The `error` of a read of a mapped file that shrank while it was read.
 constexpr int kErrorFileShrank = -2;
+// The `error` of an opening for reading (FileMode::kRead) that found a terminal.
+constexpr int kErrorTerminal = -3;

@@ -49,15 +49,15 @@ void DrawConsole(Console& c) {
   SetTtyPark(park.row, park.scrolls);
   c.bells = 0;
   c.dirty = false;
-  if (!out.empty() && !WriteAllBytes(STDOUT_FILENO, out)) g_screen_broken = true;
+  if (!out.empty() && !WriteOutput(STDOUT_FILENO, out.data(), static_cast<long>(out.size()), nullptr)) {
+    g_screen_broken = true;
+    GiveUpTerminal();
+  }
 }
 
 void FlushPlain() {
   if (g_plain.used == 0) return;
-  sigset_t before;
-  HoldEndingSignals(before);
   PlainFlush(g_plain);
-  ReleaseEndingSignals(before);
 }
 
 void ShowConsoleNow() {
@@ -136,11 +136,29 @@ int OpenWaiting(const char* path, int flags, OnBreak on_break) {
   }
 }
 
+namespace {
+
+long long NowNanoseconds() {
+  std::timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
+}
+
+}  // namespace
+
 int WaitMilliseconds(int milliseconds) {
-  std::timespec left{milliseconds / 1000, (milliseconds % 1000) * 1'000'000L};
-  if (nanosleep(&left, &left) == 0 || errno != EINTR) return 0;
-  long rest = left.tv_sec * 1000 + (left.tv_nsec + 999'999) / 1'000'000;
-  return rest > 0 ? static_cast<int>(rest) : 1;
+  // Ends by the clock: a signal that only asks for something (a resize) is
+  // dealt with and the wait goes on to the same end, however many come.
+  const long long end = NowNanoseconds() + static_cast<long long>(milliseconds) * 1'000'000LL;
+  for (;;) {
+    long long left = end - NowNanoseconds();
+    if (left <= 0) return 0;
+    std::timespec span{static_cast<std::time_t>(left / 1'000'000'000LL), static_cast<long>(left % 1'000'000'000LL)};
+    if (nanosleep(&span, nullptr) != 0 && errno == EINTR && !ResumeAfterSignal(OnBreak::kReturn)) {
+      long long rest = (end - NowNanoseconds() + 999'999) / 1'000'000;
+      return rest > 0 ? static_cast<int>(rest) : 1;
+    }
+  }
 }
 
 void StartPlatform(Console& c) {

@@ -13,6 +13,7 @@
 #include "platform/posix/ansi.h"
 #include "platform/posix/cp437.h"
 #include "platform/posix/posix.h"
+#include "platform/posix/tty.h"
 
 namespace {
 
@@ -99,13 +100,6 @@ void PlaceCursor(const Console& c, FrontBuffer& f, std::string& out) {
 // The UTF-8 of a CP437 byte is at most 3 bytes.
 constexpr int kMaxGlyphBytes = 3;
 
-bool WriteBytes(PlainWriter& w, const char* bytes, int length) {
-  if (!w.broken && length > 0 && !WriteAllBytes(w.fd, std::string_view(bytes, static_cast<std::size_t>(length)))) {
-    w.broken = true;
-  }
-  return !w.broken;
-}
-
 }  // namespace
 
 void AppendAnsiSgr(std::string& out, unsigned char attribute) {
@@ -173,24 +167,22 @@ void PlainEndLine(PlainWriter& w) {
 }
 
 void PlainFlush(PlainWriter& w) {
-  WriteBytes(w, w.bytes, w.used);
+  if (!w.broken && w.sent < w.used && !WriteOutput(w.fd, w.bytes + w.sent, w.used - w.sent, &w.sent)) {
+    w.broken = true;
+  }
   if (w.used > 0) w.mid_line = w.bytes[w.used - 1] != '\n';
+  // A handler writes [sent, finished): emptied in this order, it never
+  // sees a range that is not in the buffer.
   w.finished = 0;
+  w.sent = 0;
   w.used = 0;
 }
 
 void WriteFinishedLinesNow(const PlainWriter& w) {
   std::atomic_signal_fence(std::memory_order_acquire);
   if (w.broken) return;
-  const char* p = w.bytes;
-  long left = w.finished;
-  while (left > 0) {
-    ssize_t n = write(w.fd, p, static_cast<std::size_t>(left));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    p += n;
-    left -= n;
-  }
+  long from = w.sent, to = w.finished;
+  if (from < to) WriteWithin(w.fd, w.bytes + from, to - from);
 }
 
 void WriteLastLineNow(const PlainWriter& w, const char* line, int length) {

@@ -1,6 +1,8 @@
 #include "platform/posix/tty.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -29,6 +31,9 @@ std::atomic<unsigned> g_events{0};
 static_assert(std::atomic<unsigned>::is_always_lock_free, "handlers set bits in it");
 
 int g_wake[2] = {-1, -1};
+// The screen gave the terminal up (it took nothing while a break came): the
+// restore no longer waits for it to take more.
+bool g_terminal_given_up = false;
 bool g_have_modes = false;
 termios g_sysop_modes{};
 // What to put in force when the terminal is taken (again): the sysop's own
@@ -44,12 +49,21 @@ std::terminate_handler g_next_terminate = nullptr;
 // Colours reset, cursor shown, line wrap back on.
 constexpr char kRestore[] = "\x1b[0m\x1b[?25h\x1b[?7h";
 
+// What a pipe with any room takes in one write without waiting (its
+// writes of up to PIPE_BUF bytes are whole or nothing).
+constexpr long kOutputPiece = PIPE_BUF;
+// How long a handler that ends the process waits for an output to take
+// more, each time: an output nobody reads must not hold the end.
+constexpr int kEndingPatienceMs = 250;
+
 // The signals whose default ends the process. SIGPIPE is ignored (a closed
-// console is no reason to stop the bulletin), SIGINT is the user's break,
-// SIGKILL and SIGSTOP cannot be caught; SIGTRAP is left to debuggers.
+// console is no reason to stop the bulletin), and so is SIGXFSZ (a file
+// size limit makes the write fail, as a full disk does, and the run says
+// so); SIGINT is the user's break, SIGKILL and SIGSTOP cannot be caught;
+// SIGTRAP is left to debuggers.
 constexpr int kEndingSignals[] = {
     SIGHUP, SIGQUIT, SIGILL, SIGABRT, SIGBUS, SIGFPE, SIGUSR1, SIGSEGV, SIGUSR2, SIGALRM, SIGTERM,
-    SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,
+    SIGXCPU, SIGVTALRM, SIGPROF, SIGSYS,
 #ifdef SIGSTKFLT
     SIGSTKFLT,
 #endif
@@ -97,8 +111,7 @@ void RestoreNow() {
   }
   std::memcpy(out + len, kRestore, sizeof kRestore - 1);
   len += sizeof kRestore - 1;
-  ssize_t ignored = write(STDOUT_FILENO, out, len);
-  (void)ignored;
+  WriteWithin(STDOUT_FILENO, out, static_cast<long>(len));
   if (state == kTaken) tcsetattr(STDOUT_FILENO, TCSANOW, &g_sysop_modes);
   g_state = kFree;
 }
@@ -164,11 +177,31 @@ bool InForeground() { return tcgetpgrp(STDOUT_FILENO) == getpgrp(); }
 void Take() {
   g_state = kDrawn;
   if (g_have_modes && InForeground() && tcsetattr(STDOUT_FILENO, TCSANOW, &g_run_modes) == 0) g_state = kTaken;
-  ssize_t ignored = write(STDOUT_FILENO, "\x1b[?7l", 5);
-  (void)ignored;
+  WriteWithin(STDOUT_FILENO, "\x1b[?7l", 5);
+}
+
+// Waits until `fd` takes bytes, with every signal let in. False when a user
+// break is pending and `fd` takes nothing.
+bool WaitForRoom(int fd) {
+  for (;;) {
+    bool breaking = TtyBreakPending();
+    pollfd fds[2] = {{fd, POLLOUT, 0}, {g_wake[0], POLLIN, 0}};
+    int ready = poll(fds, breaking || g_wake[0] < 0 ? 1 : 2, breaking ? 0 : -1);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0 || fds[0].revents != 0) return true;  // room, or a failure the write reports
+    if (breaking) return false;
+    DrainTtyWake();  // a resize, say: its bit stays for the main flow
+  }
+}
+
+// Before a write with the ending signals held: the wait for room, if any,
+// is made with them let in.
+void WaitForTerminal() {
+  if (g_state != kFree && !g_terminal_given_up) WaitForRoom(STDOUT_FILENO);
 }
 
 void TakeHeld() {
+  WaitForRoom(STDOUT_FILENO);
   sigset_t before;
   HoldEndingSignals(before);
   Take();
@@ -178,6 +211,7 @@ void TakeHeld() {
 // Ctrl-Z: the shell gets its terminal back while the run is stopped; on
 // continuing, the terminal is taken again.
 void StopHere() {
+  WaitForTerminal();
   sigset_t before;
   HoldEndingSignals(before);
   bool ours = g_state != kFree;
@@ -208,6 +242,7 @@ void StopHere() {
 void StartTty(bool terminal, const PlainWriter* plain) {
   g_plain = plain;
   signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
   if (g_wake[0] < 0 && pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0) g_wake[0] = g_wake[1] = -1;
   sigset_t none, ending = EndingSet();
   sigemptyset(&none);
@@ -280,7 +315,10 @@ void SetTtyPark(int row, bool scrolls) {
   g_park_scrolls = scrolls ? 1 : 0;
 }
 
+void GiveUpTerminal() { g_terminal_given_up = true; }
+
 void RestoreTty() {
+  WaitForTerminal();
   sigset_t before;
   HoldEndingSignals(before);
   RestoreNow();
@@ -293,3 +331,42 @@ void HoldEndingSignals(sigset_t& before) {
 }
 
 void ReleaseEndingSignals(const sigset_t& before) { sigprocmask(SIG_SETMASK, &before, nullptr); }
+
+bool WriteOutput(int fd, const char* bytes, long length, volatile std::sig_atomic_t* sent) {
+  while (length > 0) {
+    if (!WaitForRoom(fd)) return false;
+    long piece = length < kOutputPiece ? length : kOutputPiece;
+    sigset_t before;
+    if (sent != nullptr) HoldEndingSignals(before);
+    ssize_t n = write(fd, bytes, static_cast<std::size_t>(piece));
+    int saved = errno;
+    if (sent != nullptr) {
+      if (n > 0) *sent = *sent + static_cast<std::sig_atomic_t>(n);
+      ReleaseEndingSignals(before);
+    }
+    if (n < 0) {
+      if (saved == EINTR || saved == EAGAIN) continue;
+      errno = saved;
+      return false;
+    }
+    bytes += n;
+    length -= n;
+  }
+  return true;
+}
+
+void WriteWithin(int fd, const char* bytes, long length) {
+  int saved = errno;
+  while (length > 0) {
+    pollfd p{fd, POLLOUT, 0};
+    int ready = poll(&p, 1, kEndingPatienceMs);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;
+    ssize_t n = write(fd, bytes, static_cast<std::size_t>(length < kOutputPiece ? length : kOutputPiece));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    bytes += n;
+    length -= n;
+  }
+  errno = saved;
+}

@@ -8,6 +8,8 @@
 
 #include <signal.h>
 
+#include <csignal>
+
 struct PlainWriter;
 
 // Installs the handlers; with `terminal`, standard output is a terminal and
@@ -42,6 +44,24 @@ void SetTtyPark(int row, bool scrolls);
 // Gives the terminal back: cursor parked and shown, colours reset, autowrap
 // on, the sysop's modes. Does nothing once done.
 void RestoreTty();
+// The screen is no longer drawn (its terminal took nothing while a break
+// came): RestoreTty waits only a moment for the terminal to take its bytes.
+void GiveUpTerminal();
+
+// Writes all `length` bytes to `fd` (standard output, the plain output's
+// file) in pieces it takes without waiting, and waits for room between
+// them with every signal let in: a signal that ends the process ends it
+// during any such wait (a pipe whose reader stopped reading). `sent`, when
+// not null, counts the bytes gone out; the ending signals are held while
+// it lags behind a write, so a handler writes out only what follows. False
+// when a write failed, or when a user break came while `fd` took nothing:
+// that output is given up, and the break ends the run.
+bool WriteOutput(int fd, const char* bytes, long length, volatile std::sig_atomic_t* sent);
+
+// For a handler about to end the process: writes what `fd` takes, waiting
+// only a moment for room each time, so an output nobody reads cannot hold
+// the end. Async-signal-safe.
+void WriteWithin(int fd, const char* bytes, long length);
 
 // Holds off the signals whose handlers write (end of process), around a
 // write that such a handler would repeat.

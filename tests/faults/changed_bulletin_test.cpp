@@ -1,0 +1,238 @@
+// Bulletins that are not files a board can show, and bulletins that another
+// program changes under the run: renamed, linked to the log, emptied. The
+// run writes only into the file it made, and says so with exit code 1
+// whenever the bulletin is not what it wrote.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bulletin/bulletin.h"
+#include "faults/child.h"
+#include "scan/caller_row.h"
+#include "support/bulletin_bytes.h"
+#include "support/e2e.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using faults::Child;
+using faults::Fd;
+
+const std::string kCredit = "Dayroll v1.1 - today's callers bulletin for Wildcat! 3.xx";
+constexpr const char* kChanged = "Cannot write B.BBS: it was changed by another program";
+
+std::string Caller(const std::string& name, const std::string& time = "10:15") {
+  return time + " " + name + " [12] - SPRINGFIELD, IL at 14400 bps 03/02/93";
+}
+
+std::vector<std::string> Lines(const std::string& text, const std::string& end = "\n") {
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  for (std::size_t at; (at = text.find(end, from)) != std::string::npos; from = at + end.size()) {
+    lines.push_back(text.substr(from, at - from));
+  }
+  return lines;
+}
+
+std::vector<std::string> Tail(const std::string& output, std::size_t n) {
+  std::vector<std::string> lines = Lines(output);
+  if (lines.size() > n) lines.erase(lines.begin(), lines.end() - static_cast<std::ptrdiff_t>(n));
+  return lines;
+}
+
+std::string Describe(const Child& child) {
+  return "exit " + std::to_string(child.exit_code) + ", output:\n" + child.output;
+}
+
+template <class Case>
+std::string CaseName(const testing::TestParamInfo<Case>& param) {
+  return param.param.name;
+}
+
+std::size_t RowCount(const fs::path& bulletin) {
+  std::size_t rows = 0;
+  for (const std::string& line : Lines(e2e::ReadFile(bulletin), "\r\n")) rows += line.rfind("@0C@", 0) == 0;
+  return rows;
+}
+
+// ---------------------------------------------------------------------------
+// A bulletin that exists and is not a regular file: the usage, before
+// anything is written or read back.
+
+enum class Special { kDevice, kFifoWithReader, kFifo };
+
+struct NotRegularCase {
+  const char* name;
+  const char* bulletin;
+  Special kind;
+};
+void PrintTo(const NotRegularCase& c, std::ostream* os) { *os << c.name; }
+
+class NotRegularBulletin : public testing::TestWithParam<NotRegularCase> {};
+
+TEST_P(NotRegularBulletin, IsABulletinThatCannotBeCreated) {
+  const NotRegularCase& c = GetParam();
+  e2e::TempDir dir;
+  e2e::WriteBoard(dir.path, Caller("JANE DOE") + "\r\n", "ACT.LOG");
+  Fd reader;
+  if (c.kind != Special::kDevice) {
+    ASSERT_EQ(mkfifo((dir.path / c.bulletin).c_str(), 0600), 0);
+    // Someone reading it, so an opening for writing would not wait.
+    if (c.kind == Special::kFifoWithReader) reader.fd = open((dir.path / c.bulletin).c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_TRUE(c.kind != Special::kFifoWithReader || reader.fd >= 0);
+  }
+  Child child;
+  faults::StartDayrollIn(child, dir.path, {c.bulletin});
+  ASSERT_TRUE(faults::WaitExit(child)) << "the run did not end; " << Describe(child);
+  EXPECT_EQ(child.exit_code, 1) << child.output;
+  EXPECT_EQ(Tail(child.output, 5),
+            (std::vector<std::string>{"USAGE: Dayroll [Path] [Filename]", std::string(c.bulletin) + ": not a regular file",
+                                      kCredit, "Program Halted!", "Exit Code = 1"}))
+      << child.output;
+  EXPECT_FALSE(fs::exists(dir.path / "calls.dat")) << "the run ends before the inputs are opened";
+  if (reader.fd >= 0) {
+    int queued = -1;
+    ASSERT_EQ(ioctl(reader.fd, FIONREAD, &queued), 0);
+    EXPECT_EQ(queued, 0) << "bytes were written into the FIFO";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, NotRegularBulletin,
+                         testing::Values(NotRegularCase{"DevNull", "/dev/null", Special::kDevice},
+                                         NotRegularCase{"DevZero", "/dev/zero", Special::kDevice},
+                                         NotRegularCase{"DevFull", "/dev/full", Special::kDevice},
+                                         NotRegularCase{"DevTty", "/dev/tty", Special::kDevice},
+                                         NotRegularCase{"FifoWithAReader", "F.BBS", Special::kFifoWithReader},
+                                         NotRegularCase{"FifoWithoutAReader", "F.BBS", Special::kFifo}),
+                         CaseName<NotRegularCase>);
+
+// A symbolic link to a regular file is that file.
+TEST(Faults, BulletinThatIsALinkToAFileIsWrittenThrough) {
+  e2e::TempDir dir;
+  const std::string jane = Caller("JANE DOE");
+  e2e::WriteBoard(dir.path, jane + "\r\n", "ACT.LOG");
+  fs::create_directory(dir.path / "DISPLAY");
+  e2e::WriteFile(dir.path / "DISPLAY" / "B.BBS", "yesterday's bulletin\r\n");
+  fs::create_symlink("DISPLAY/B.BBS", dir.path / "L.BBS");
+  e2e::RunResult run = e2e::RunDayrollIn(dir.path, {"L.BBS"});
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_TRUE(fs::is_symlink(dir.path / "L.BBS"));
+  EXPECT_EQ(e2e::ReadFile(dir.path / "DISPLAY" / "B.BBS"),
+            HeaderBytes() + std::string(CallerRow(jane).View()) + FooterBytes(1, "03/02/93", "EXAMPLE BBS"));
+}
+
+// ---------------------------------------------------------------------------
+// Another program changes the bulletin between two rows, while the scan
+// waits for more of a FIFO log.
+
+enum class Change { kEmptied, kReplaced, kWrittenInto };
+
+struct ChangeCase {
+  const char* name;
+  Change change;
+};
+void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.name; }
+
+class BulletinChangedMidScan : public testing::TestWithParam<ChangeCase> {};
+
+TEST_P(BulletinChangedMidScan, EndsTheRunWithoutWritingElsewhere) {
+  const ChangeCase& c = GetParam();
+  e2e::TempDir dir;
+  e2e::WriteFile(dir.path / "dayroll.cfg", "ACT.LOG\r\nEXAMPLE BBS\r\n");
+  ASSERT_EQ(mkfifo((dir.path / "ACT.LOG").c_str(), 0600), 0);
+  const fs::path bulletin = dir.path / "B.BBS";
+  Child child;
+  faults::StartDayrollIn(child, dir.path, {"B.BBS"});
+  Fd log(faults::OpenFifoWriter(child, dir.path / "ACT.LOG"));
+  ASSERT_GE(log.fd, 0) << Describe(child);
+  ASSERT_TRUE(faults::WriteAllTo(log.fd, Caller("JANE DOE") + "\r\n"));
+  ASSERT_TRUE(faults::WaitUntil(child, [&] { return RowCount(bulletin) == 1; })) << Describe(child);
+
+  const std::string other = "ANOTHER BOARD'S FILE\r\n";
+  std::string expected_after;
+  switch (c.change) {
+    case Change::kEmptied:  // another board's calls.dat: it empties it
+      fs::resize_file(bulletin, 0);
+      break;
+    case Change::kReplaced:  // a file renamed over it
+      e2e::WriteFile(dir.path / "NEW.BBS", other);
+      fs::rename(dir.path / "NEW.BBS", bulletin);
+      expected_after = other;
+      break;
+    case Change::kWrittenInto: {
+      expected_after = e2e::ReadFile(bulletin) + other;
+      Fd append(open(bulletin.c_str(), O_WRONLY | O_APPEND));
+      ASSERT_TRUE(faults::WriteAllTo(append.fd, other));
+      break;
+    }
+  }
+  ASSERT_TRUE(faults::WriteAllTo(log.fd, Caller("JOHN ROE", "10:16") + "\r\n"));
+  log.Close();
+
+  ASSERT_TRUE(faults::WaitExit(child)) << Describe(child);
+  EXPECT_EQ(child.exit_code, 1) << child.output;
+  EXPECT_EQ(Tail(child.output, 4), (std::vector<std::string>{kChanged, kCredit, "Program Halted!", "Exit Code = 1"}))
+      << child.output;
+  EXPECT_EQ(e2e::ReadFile(bulletin), expected_after) << "the run went on writing the changed file";
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, BulletinChangedMidScan,
+                         testing::Values(ChangeCase{"Emptied", Change::kEmptied},
+                                         ChangeCase{"Replaced", Change::kReplaced},
+                                         ChangeCase{"WrittenInto", Change::kWrittenInto}),
+                         CaseName<ChangeCase>);
+
+// ---------------------------------------------------------------------------
+// A name flipped at the very moment the run opens it (a rename race): the
+// bulletin's name to a link to the log, or the log's name to the bulletin.
+// The log is never written, and the run does not end with 0.
+
+struct RaceCase {
+  const char* name;
+  const char* marker;       // stands in for its name at the opening (swap_on_open.cpp)
+  const char* link_target;  // what the marker links to
+  const char* message;
+};
+void PrintTo(const RaceCase& c, std::ostream* os) { *os << c.name; }
+
+class NameFlippedAtAnOpening : public testing::TestWithParam<RaceCase> {};
+
+TEST_P(NameFlippedAtAnOpening, NeitherWritesTheLogNorEndsWithZero) {
+  const RaceCase& c = GetParam();
+  e2e::TempDir dir;
+  const std::string log = Caller("JANE DOE") + "\r\n" + Caller("JOHN ROE", "10:16") + "\r\n";
+  e2e::WriteBoard(dir.path, log, "ACT.LOG");
+  e2e::WriteFile(dir.path / "B.BBS", "yesterday's bulletin\r\n");
+  fs::create_symlink(c.link_target, dir.path / c.marker);
+  faults::StartOptions options;
+  options.preload = SWAP_ON_OPEN_LIBRARY;
+  Child child;
+  faults::StartDayrollIn(child, dir.path, {"B.BBS"}, options);
+  ASSERT_TRUE(faults::WaitExit(child)) << Describe(child);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dir.path / c.marker))) << "the race never happened";
+  EXPECT_EQ(child.exit_code, 1) << child.output;
+  EXPECT_EQ(Tail(child.output, 4), (std::vector<std::string>{c.message, kCredit, "Program Halted!", "Exit Code = 1"}))
+      << child.output;
+  if (!fs::is_symlink(dir.path / "ACT.LOG")) {
+    EXPECT_EQ(e2e::ReadFile(dir.path / "ACT.LOG"), log) << "the activity log was written";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, NameFlippedAtAnOpening,
+    testing::Values(
+        // Flipped for the opening that makes the bulletin, and back: the file
+        // it reached is the log, whatever the name says a moment later.
+        RaceCase{"BulletinIsTheLogWhileItIsMade", "B.BBS.for-open", "ACT.LOG",
+                 "Cannot write B.BBS: it is the activity log"},
+        RaceCase{"BulletinIsTheLogAtTheHeader", "B.BBS.on-append", "ACT.LOG", kChanged},
+        RaceCase{"LogIsTheBulletinAtItsOpening", "ACT.LOG.on-read", "B.BBS", kChanged}),
+    CaseName<RaceCase>);
+
+}  // namespace

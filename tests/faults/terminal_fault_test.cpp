@@ -1,0 +1,245 @@
+// Terminals where a run does not expect them: named as its log or its
+// configuration (a run asks the user nothing), and under it while a
+// storm of resizes comes in (the title's wait still ends by the clock).
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "faults/child.h"
+#include "support/e2e.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using faults::Child;
+using faults::Fd;
+using Clock = std::chrono::steady_clock;
+
+const std::string kCredit = "Dayroll v1.1 - today's callers bulletin for Wildcat! 3.xx";
+
+std::vector<std::string> Tail(const std::string& output, std::size_t n) {
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  for (std::size_t at; (at = output.find('\n', from)) != std::string::npos; from = at + 1) {
+    lines.push_back(output.substr(from, at - from));
+  }
+  if (lines.size() > n) lines.erase(lines.begin(), lines.end() - static_cast<std::ptrdiff_t>(n));
+  return lines;
+}
+
+// A pseudo-terminal: the master end kept here, the slave's path for the run.
+struct Pty {
+  Pty() {
+    master.fd = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master.fd >= 0 && grantpt(master.fd) == 0 && unlockpt(master.fd) == 0) slave_path = ptsname(master.fd);
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    if (master.fd >= 0) ioctl(master.fd, TIOCSWINSZ, &size);
+  }
+  Fd master;
+  std::string slave_path;
+};
+
+// ---------------------------------------------------------------------------
+// A terminal named as the log or as dayroll.cfg counts as not found, even
+// with a line typed and waiting on it.
+
+struct TerminalInputCase {
+  const char* name;
+  bool as_configuration;
+};
+void PrintTo(const TerminalInputCase& c, std::ostream* os) { *os << c.name; }
+
+class TerminalAsInput : public testing::TestWithParam<TerminalInputCase> {};
+
+TEST_P(TerminalAsInput, CountsAsNotFound) {
+  const TerminalInputCase& c = GetParam();
+  Pty pty;
+  ASSERT_FALSE(pty.slave_path.empty());
+  ASSERT_LE(pty.slave_path.size(), 14u) << "the log's path holds 14 characters";
+  Fd slave(open(pty.slave_path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));  // keeps its settings in place
+  ASSERT_GE(slave.fd, 0);
+  // What a sysop might type: a caller's line, and the end of the input.
+  const std::string typed = c.as_configuration ? "ACT.LOG\r\x04" : "10:15 JANE DOE [12] - X at 2400 bps 03/02/93\r\x04";
+  ASSERT_TRUE(faults::WriteAllTo(pty.master.fd, typed));
+
+  e2e::TempDir dir;
+  std::string named;
+  if (c.as_configuration) {
+    e2e::WriteFile(dir.path / "ACT.LOG", "");
+    fs::create_symlink(pty.slave_path, dir.path / "dayroll.cfg");
+    named = "dayroll.cfg";
+  } else {
+    e2e::WriteFile(dir.path / "dayroll.cfg", pty.slave_path + "\r\nEXAMPLE BBS\r\n");
+    named = pty.slave_path;
+  }
+  Child child;
+  faults::StartDayrollIn(child, dir.path, {"B.BBS"});
+  ASSERT_TRUE(faults::WaitExit(child)) << "the run waited on the terminal; output:\n" << child.output;
+  EXPECT_EQ(child.exit_code, 1) << child.output;
+  EXPECT_EQ(Tail(child.output, 5),
+            (std::vector<std::string>{"Cannot find File!...Read the DOCS!", named + ": Is a terminal, not a file",
+                                      kCredit, "Program Halted!", "Exit Code = 1"}))
+      << child.output;
+  EXPECT_EQ(e2e::ReadFile(dir.path / "B.BBS").find("JANE DOE"), std::string::npos) << "a typed line became a row";
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, TerminalAsInput,
+                         testing::Values(TerminalInputCase{"Log", false}, TerminalInputCase{"Configuration", true}),
+                         [](const testing::TestParamInfo<TerminalInputCase>& p) { return std::string(p.param.name); });
+
+// ---------------------------------------------------------------------------
+// dayroll on a terminal of its own, as a sysop's shell would start it: its
+// own session, the terminal its controlling one. The terminal's screen is
+// read all along, or the run would wait on it.
+
+struct RunOnTerminal {
+  RunOnTerminal(const Pty& pty, const fs::path& dir) : master(pty.master.fd) {
+    std::string binary = e2e::DayrollBinary();
+    pid = fork();
+    if (pid == 0) {
+      setsid();
+      int tty = open(pty.slave_path.c_str(), O_RDWR);
+      if (tty < 0 || chdir(dir.c_str()) != 0) _exit(126);
+      for (int fd = 0; fd <= 2; ++fd) dup2(tty, fd);
+      for (int sig : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH}) signal(sig, SIG_DFL);
+      sigset_t none;
+      sigemptyset(&none);
+      sigprocmask(SIG_SETMASK, &none, nullptr);
+      setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+      execl(binary.c_str(), binary.c_str(), "B.BBS", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    reader = std::thread([this] {
+      char buf[65536];
+      while (!done) {
+        pollfd p{master, POLLIN, 0};
+        if (poll(&p, 1, 10) > 0 && read(master, buf, sizeof buf) <= 0 && errno != EINTR && errno != EAGAIN) {
+          break;  // EIO: the run and its terminal are gone
+        }
+      }
+    });
+  }
+  ~RunOnTerminal() {
+    if (pid > 0 && !ended) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+    }
+    done = true;
+    reader.join();
+  }
+  RunOnTerminal(const RunOnTerminal&) = delete;
+  RunOnTerminal& operator=(const RunOnTerminal&) = delete;
+
+  bool Ended() {
+    if (!ended && waitpid(pid, &status, WNOHANG) == pid) ended = true;
+    return ended;
+  }
+  bool WaitEnd(std::chrono::milliseconds patience = faults::kPatience) {
+    for (const auto until = Clock::now() + patience; Clock::now() < until;) {
+      if (Ended()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return Ended();
+  }
+  // The system call the run sleeps in, -1 when it runs.
+  long SleepingIn() const {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+    long nr = -1;
+    return in >> nr ? nr : -1;
+  }
+
+  int master;
+  pid_t pid = -1;
+  int status = 0;
+  bool ended = false;
+  std::atomic<bool> done{false};
+  std::thread reader;
+};
+
+// Resized every half millisecond: the title stands its 1.5 s and the run
+// ends, long before the storm does.
+TEST(Faults, TitleWaitEndsByTheClockInAResizeStorm) {
+  e2e::TempDir dir;
+  e2e::WriteBoard(dir.path, "", "ACT.LOG");
+  Pty pty;
+  ASSERT_FALSE(pty.slave_path.empty());
+  const auto start = Clock::now();
+  RunOnTerminal run(pty, dir.path);
+  ASSERT_GT(run.pid, 0);
+  constexpr auto kStorm = std::chrono::seconds(12);
+  while (Clock::now() - start < kStorm && !run.Ended()) {
+    kill(run.pid, SIGWINCH);
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
+  const auto took = Clock::now() - start;
+  ASSERT_TRUE(run.Ended()) << "the run went on as long as the storm";
+  EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << "status " << run.status;
+  EXPECT_GE(took, std::chrono::milliseconds(1500)) << "the title was cut short";
+}
+
+// A terminal whose output is stopped (Ctrl-S, or a tool that stopped
+// reading it): the run waits to draw, and a signal still ends it there,
+// the sysop's modes (echo) put back; a break as a break.
+TEST(Faults, SignalsEndARunWhoseTerminalTakesNothing) {
+  struct Case {
+    const char* name;
+    int signal;
+    bool by_the_signal;  // else with exit code 255
+  } cases[] = {{"SIGTERM", SIGTERM, true}, {"SIGHUP", SIGHUP, true}, {"SIGINT", SIGINT, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    e2e::TempDir dir;
+    e2e::WriteBoard(dir.path, "", "ACT.LOG");
+    Pty pty;
+    ASSERT_FALSE(pty.slave_path.empty());
+    Fd slave(open(pty.slave_path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
+    ASSERT_GE(slave.fd, 0);
+    auto echoing = [&] {
+      termios modes{};
+      return tcgetattr(slave.fd, &modes) == 0 && (modes.c_lflag & ECHO) != 0;
+    };
+    ASSERT_TRUE(echoing());
+    RunOnTerminal run(pty, dir.path);
+    ASSERT_GT(run.pid, 0);
+    // The title is up, echo off: then the terminal's output is stopped.
+    const auto until = Clock::now() + faults::kPatience;
+    while (Clock::now() < until && (echoing() || run.SleepingIn() != SYS_clock_nanosleep) && !run.Ended()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_FALSE(echoing()) << "the run never took the terminal";
+    ASSERT_EQ(tcflow(slave.fd, TCOOFF), 0);
+    while (Clock::now() < until && run.SleepingIn() != SYS_write && run.SleepingIn() != SYS_poll && !run.Ended()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_FALSE(run.Ended()) << "status " << run.status;
+    ASSERT_EQ(kill(run.pid, c.signal), 0);
+    ASSERT_TRUE(run.WaitEnd()) << "the run did not end after the signal";
+    if (c.by_the_signal) {
+      EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == c.signal) << "status " << run.status;
+    } else {
+      EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 255) << "status " << run.status;
+    }
+    EXPECT_TRUE(echoing()) << "the terminal's modes were not put back";
+    tcflow(slave.fd, TCOON);
+  }
+}
+
+}  // namespace
