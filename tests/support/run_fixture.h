@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <string>
 
+#include <unistd.h>
+
+#include "platform/posix/posix.h"
 #include "run/exits.h"
 #include "run/run_state.h"
 #include "support/e2e.h"
@@ -15,6 +18,10 @@ struct RunFixture {
   Console console;
   RunState run;
   std::string bulletin_path;  // run.bulletin_path points into it
+  // A file the test sent plain output to (SetPlainOutput): closed with the
+  // fixture, plain output back on standard output. A test that opens one
+  // per fixture must not run out of descriptors.
+  int plain_fd = -1;
 
   RunFixture() {
     run.console = &console;
@@ -27,6 +34,10 @@ struct RunFixture {
     ReleaseExitReport();
     int ignored = 0;
     if (run.bulletin_lock >= 0) CloseFile(run.bulletin_lock, ignored);  // drops its lock
+    if (plain_fd >= 0) {
+      SetPlainOutput(STDOUT_FILENO);
+      close(plain_fd);
+    }
   }
 
   void SetBulletinPath(const std::string& path) {
