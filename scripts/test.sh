@@ -26,6 +26,10 @@ command -v perl >/dev/null || need+=(perl)                 # ... and its screen 
 apt_install "${need[@]}"
 
 jobs=$(nproc 2>/dev/null || echo 2)
+# A stock shell's soft limit on open files: a test that leaks descriptors
+# fails here as it would on such a machine, whatever this one allows.
+hard_files=$(ulimit -Hn)
+if [ "$hard_files" = unlimited ] || [ "$hard_files" -ge 1024 ]; then ulimit -Sn 1024; fi
 
 echo "== build the DOS program"
 dos_program=$(bash scripts/build-dos.sh | tail -n 1)
