@@ -12,6 +12,7 @@
 #include "run/run_state.h"
 #include "support/e2e.h"
 #include "support/screen_text.h"
+#include "support/unexpected_end.h"
 
 struct RunFixture {
   e2e::TempDir dir;
@@ -22,6 +23,7 @@ struct RunFixture {
   // fixture, plain output back on standard output. A test that opens one
   // per fixture must not run out of descriptors.
   int plain_fd = -1;
+  const Console* watched_before = WatchConsole(&console);
 
   RunFixture() {
     run.console = &console;
@@ -31,6 +33,7 @@ struct RunFixture {
     AssignText(run.scratch, kCreditLine);
   }
   ~RunFixture() {
+    WatchConsole(watched_before);
     ReleaseExitReport();
     int ignored = 0;
     if (run.bulletin_lock >= 0) CloseFile(run.bulletin_lock, ignored);  // drops its lock
