@@ -2,10 +2,10 @@
 // clock fixed at 2 March 1993, for testing the steps of a run in-process.
 #pragma once
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
-
-#include <unistd.h>
 
 #include "platform/posix/posix.h"
 #include "run/exits.h"
