@@ -36,6 +36,10 @@ command -v ansilove >/dev/null || need+=(ansilove)         # the .ANS drawn by a
 apt_install "${need[@]}"
 
 jobs=$(nproc 2>/dev/null || echo 2)
+# A stock shell's soft limit on open files: a test that leaks descriptors
+# fails here as it would on such a machine, whatever this one allows.
+hard_files=$(ulimit -Hn)
+if [ "$hard_files" = unlimited ] || [ "$hard_files" -ge 1024 ]; then ulimit -Sn 1024; fi
 
 echo "== build and test (the DOS program in DOSBox too)"
 # The build makes the DOS program and its zip itself, as a fresh clone's does.

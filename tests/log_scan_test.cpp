@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <random>
 #include <string>
 #include <thread>
@@ -39,7 +41,9 @@ constexpr std::size_t kLogBufferSize = 64 * 1024;
 
 void RecordEchoes(RunFixture& f) {
   f.console.output = ConsoleOutput::kPlain;
-  SetPlainOutput(open((f.dir.path / "echoes.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+  f.plain_fd = open((f.dir.path / "echoes.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  EXPECT_GE(f.plain_fd, 0) << "echoes.txt: " << std::strerror(errno);
+  SetPlainOutput(f.plain_fd);
 }
 
 // How the scan gets the log: mapped in windows of at most `window` bytes

@@ -11,6 +11,7 @@
 // Exit code 0 read through, 1 failed, 2 usage, 3 a Ctrl-Z found (the
 // benchmark's log holds none: a search that finds one is wrong).
 #include "platform/dos/dos_calls.h"
+#include "platform/bytes.h"
 #include "platform/platform.h"
 #include "screen/console.h"
 

@@ -1,6 +1,7 @@
 // What dayroll asks of the operating system, and nothing more: files, the
 // clock, waiting, putting the console model on the screen, the user's break,
-// the end of the process, and the byte searches of the scan's hot loop.
+// and the end of the process. (The byte searches have a header of their
+// own: platform/bytes.h.)
 //
 // Each platform answers it in a folder of its own (platform/posix,
 // platform/dos) and the build links exactly one. The core includes this
@@ -159,12 +160,3 @@ void ReadClock(ClockReading& now);
 // A cheap number that changes at least once a second, so a text made from
 // the clock can be kept until it does.
 long ClockStamp();
-
-// ---- Bytes ---------------------------------------------------------------
-
-// The first `byte` in [from, to), or null.
-const char* FindByte(const char* from, const char* to, char byte);
-// The last `byte` in [from, to), or null.
-const char* FindLastByte(const char* from, const char* to, char byte);
-// The first `needle` of `length` bytes in [from, to), or null.
-const char* FindBytes(const char* from, const char* to, const char* needle, int length);

@@ -1,5 +1,6 @@
 #include "run/run_files.h"
 
+#include "platform/bytes.h"
 #include "run/exits.h"
 
 bool LogPath(const RunState& run, char (&path)[Text14::kCapacity + 1]) {

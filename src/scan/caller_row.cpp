@@ -1,7 +1,7 @@
 #include "scan/caller_row.h"
 
 #include "bulletin/bulletin.h"
-#include "platform/platform.h"
+#include "platform/bytes.h"
 
 namespace {
 

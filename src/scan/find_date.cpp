@@ -1,6 +1,6 @@
 #include "scan/find_date.h"
 
-#include "platform/platform.h"
+#include "platform/bytes.h"
 
 // Plain C++ and nothing else, since the DOS build compiles it freestanding.
 namespace {

@@ -38,7 +38,7 @@ const char* SiftWidthName(SiftWidth width);
 const char* FindDatePlain(const char* from, const char* to, const char* needle, int length);
 const char* FindDateOrBytePlain(const char* from, const char* to, const char* needle, int length, char stop);
 
-// The search of builds whose byte search (FindByte, platform.h) is far
+// The search of builds whose byte search (FindByte, platform/bytes.h) is far
 // quicker than a loop over the bytes: the DOS build, where it is one string
 // instruction. It jumps from one place of the needle's least common byte to
 // the next and compares the rest of the needle there. Same results as the

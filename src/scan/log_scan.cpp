@@ -1,5 +1,6 @@
 #include "scan/log_scan.h"
 
+#include "platform/bytes.h"
 #include "platform/platform.h"
 #include "run/exits.h"
 #include "scan/caller_row.h"

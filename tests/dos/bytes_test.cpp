@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/bytes.h"
 
 namespace {
 
@@ -31,34 +31,6 @@ TEST(DosBytes, FindsTheFirstAndTheLastByte) {
   std::string s = "axxa";
   EXPECT_EQ(FindByte(s.data() + 1, s.data() + 3, 'a'), nullptr);
   EXPECT_EQ(FindLastByte(s.data() + 1, s.data() + 3, 'a'), nullptr);
-}
-
-TEST(DosBytes, FindsANeedle) {
-  struct Case {
-    std::string text, needle;
-    long at;
-  } cases[] = {
-      {"03/02/93 caller", "03/02/93", 0},
-      {"x 03/02/93", "03/02/93", 2},
-      {"03/02/9", "03/02/93", -1},  // shorter than the needle
-      {"03/02/9303/02/93", "03/02/93", 0},
-      {"0303/02/93", "03/02/93", 2},  // a false start just before
-      {"aaab", "aab", 1},
-      {"abc", "c", 2},
-      {"abc", "abc", 0},
-      {"abc", "abd", -1},
-      {"", "a", -1},
-      {"abc", "", 0},  // an empty needle is found where the search starts
-      {"", "", 0},
-  };
-  for (const Case& c : cases) {
-    const char* from = c.text.data();
-    const char* found = FindBytes(from, from + c.text.size(), c.needle.data(), static_cast<int>(c.needle.size()));
-    EXPECT_EQ(Offset(c.text, found), c.at) << c.text << " / " << c.needle;
-  }
-  // The needle's end never reaches past `to`.
-  std::string s = "xxabc";
-  EXPECT_EQ(FindBytes(s.data(), s.data() + 4, "abc", 3), nullptr);
 }
 
 }  // namespace

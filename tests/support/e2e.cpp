@@ -1,16 +1,103 @@
 #include "support/e2e.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 
 namespace e2e {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// libfaketime, preloaded straight into dayroll: no `faketime` wrapper in
+// between, so no semaphore or shared memory named by a pid that an earlier,
+// killed run may have left behind in /dev/shm. The dynamic loader fills in
+// $LIB (lib/x86_64-linux-gnu and the like).
+constexpr char kFakeTimeLibrary[] = "/usr/$LIB/faketime/libfaketime.so.1";
+
+Clock::time_point DeadlineAfter(std::chrono::milliseconds timeout) {
+  return timeout == kNoLimit ? Clock::time_point::max() : Clock::now() + timeout;
+}
+
+void CloseQuietly(int& fd) {
+  if (fd >= 0) close(fd);
+  fd = -1;
+}
+
+void NoteExit(Child& child, int status) {
+  child.reaped = true;
+  child.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+void CheckExit(Child& child) {
+  if (child.reaped || child.pid <= 0) return;
+  int status = 0;
+  pid_t r;
+  do {
+    r = waitpid(child.pid, &status, WNOHANG);
+  } while (r < 0 && errno == EINTR);
+  if (r == child.pid) NoteExit(child, status);
+}
+
+void KillAndReap(Child& child) {
+  kill(child.pid, SIGKILL);
+  int status = 0;
+  while (waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  NoteExit(child, status);
+}
+
+// Sleeps a little, waking early when output arrives.
+void Nap(Child& child) {
+  if (child.output_fd >= 0) {
+    pollfd p{child.output_fd, POLLIN, 0};
+    poll(&p, 1, 2);
+  } else {
+    usleep(2000);
+  }
+}
+
+bool Named(std::string_view entry, std::string_view name) {
+  return entry.size() > name.size() && entry.substr(0, name.size()) == name && entry[name.size()] == '=';
+}
+
+// The process's environment: this one's, with the clock and the preloads
+// the options ask for.
+std::vector<std::string> ChildEnvironment(const StartOptions& options) {
+  std::string preload = options.preload;
+  if (!options.fake_time.empty()) preload += (preload.empty() ? "" : ":") + std::string(kFakeTimeLibrary);
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    std::string_view entry(*e);
+    if (Named(entry, "ASAN_OPTIONS") || (!preload.empty() && Named(entry, "LD_PRELOAD"))) continue;
+    if (!options.fake_time.empty() && (Named(entry, "FAKETIME") || Named(entry, "FAKETIME_SHARED"))) continue;
+    env.emplace_back(entry);
+  }
+  if (!preload.empty()) env.push_back("LD_PRELOAD=" + preload);
+  if (!options.fake_time.empty()) env.push_back("FAKETIME=@" + options.fake_time);
+  // libfaketime is preloaded ahead of the sanitizer runtime.
+  env.emplace_back("ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0");
+  return env;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& texts) {
+  std::vector<char*> pointers;
+  for (std::string& t : texts) pointers.push_back(t.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+}  // namespace
 
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "dayroll-test-XXXXXX").string();
@@ -26,58 +113,123 @@ TempDir::~TempDir() {
 
 std::string DayrollBinary() { return DAYROLL_BINARY; }
 
-RunResult RunDayrollIn(const std::filesystem::path& dir, const std::vector<std::string>& args,
-                       const RunOptions& options) {
-  std::vector<std::string> argv_text;
-  argv_text.push_back(DayrollBinary());
-  argv_text.insert(argv_text.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : argv_text) argv.push_back(a.data());
-  argv.push_back(nullptr);
+Child::~Child() {
+  if (pid > 0 && !reaped) KillAndReap(*this);
+  CloseQuietly(output_fd);
+  CloseQuietly(stdout_fd);
+}
 
-  int out[2];
-  if (pipe(out) != 0) throw std::runtime_error("pipe failed");
+void StartDayroll(Child& child, const std::filesystem::path& dir, const std::vector<std::string>& args,
+                  const StartOptions& options) {
+  // Everything the new process needs is made here: between fork and exec
+  // it only makes system calls (another thread of the test may hold the
+  // allocator's lock at the fork).
+  std::vector<std::string> argv_text{DayrollBinary()};
+  argv_text.insert(argv_text.end(), args.begin(), args.end());
+  std::vector<char*> argv = Pointers(argv_text);
+  std::vector<std::string> env_text = ChildEnvironment(options);
+  std::vector<char*> env = Pointers(env_text);
+  const std::string directory = dir.string();
+  const std::string stdout_path = options.stdout_path.string();
+
+  int out[2] = {-1, -1};
+  int std_out[2] = {-1, -1};
+  if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  if (options.separate_stdout && pipe2(std_out, O_CLOEXEC) != 0) {
+    CloseQuietly(out[0]);
+    CloseQuietly(out[1]);
+    throw std::runtime_error("pipe failed");
+  }
   pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(126);
+    if (chdir(directory.c_str()) != 0) _exit(126);
     int in = open(options.stdin_path.c_str(), O_RDONLY);
-    if (in >= 0) dup2(in, 0);
-    dup2(out[1], 1);
+    if (in >= 0) {
+      dup2(in, 0);
+      if (in > 2) close(in);
+    }
+    dup2(options.separate_stdout ? std_out[1] : out[1], 1);
+    if (!stdout_path.empty()) {
+      int file = open(stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (file < 0) _exit(126);
+      dup2(file, 1);
+      close(file);
+    }
     dup2(out[1], 2);
-    close(out[0]);
-    close(out[1]);
-    // The process starts the way a shell would start it, whatever the test
-    // runner ignores or blocks.
-    for (int sig : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT}) signal(sig, SIG_DFL);
+    // The process starts the way a shell would start it, whatever this
+    // test process ignores or blocks.
+    for (int sig : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ}) signal(sig, SIG_DFL);
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
-    if (!options.fake_time.empty()) {
-      // libfaketime preloaded straight into dayroll: no wrapper process in
-      // between, and no clock shared with other runs.
-      setenv("LD_PRELOAD", "/usr/$LIB/faketime/libfaketime.so.1", 1);
-      setenv("FAKETIME", ("@" + options.fake_time).c_str(), 1);
-      unsetenv("FAKETIME_SHARED");
+    if (options.file_size_limit != RLIM_INFINITY) {
+      rlimit limit{options.file_size_limit, options.file_size_limit};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      signal(SIGXFSZ, SIG_IGN);
     }
-    // libfaketime is preloaded ahead of the sanitizer runtime.
-    setenv("ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0", 1);
-    execv(argv[0], argv.data());
+    execve(argv[0], argv.data(), env.data());
     _exit(127);
   }
-  close(out[1]);
-  RunResult result;
-  char buf[4096];
-  ssize_t n;
-  while ((n = read(out[0], buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR)) {
-    if (n > 0) result.output.append(buf, static_cast<std::size_t>(n));
+  CloseQuietly(out[1]);
+  CloseQuietly(std_out[1]);
+  if (pid < 0) {
+    CloseQuietly(out[0]);
+    CloseQuietly(std_out[0]);
+    throw std::runtime_error("fork failed");
   }
-  close(out[0]);
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  child.pid = pid;
+  child.output_fd = out[0];
+  child.stdout_fd = std_out[0];
+  fcntl(child.output_fd, F_SETFL, fcntl(child.output_fd, F_GETFL) | O_NONBLOCK);
+}
+
+void Pump(Child& child) {
+  char buf[16384];
+  while (child.output_fd >= 0) {
+    ssize_t n = read(child.output_fd, buf, sizeof buf);
+    if (n > 0) {
+      child.output.append(buf, static_cast<std::size_t>(n));
+    } else if (n == 0) {
+      CloseQuietly(child.output_fd);
+    } else if (errno != EINTR) {
+      break;  // EAGAIN: nothing more for now
+    }
   }
-  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return result;
+  CheckExit(child);
+}
+
+bool WaitUntil(Child& child, const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  const auto deadline = DeadlineAfter(timeout);
+  for (;;) {
+    Pump(child);
+    if (done()) return true;
+    if (child.reaped || Clock::now() > deadline) return done();
+    Nap(child);
+  }
+}
+
+bool WaitExit(Child& child, std::chrono::milliseconds timeout) {
+  const auto deadline = DeadlineAfter(timeout);
+  for (;;) {
+    Pump(child);
+    if (child.reaped && child.output_fd < 0) return true;
+    if (Clock::now() > deadline) {
+      if (!child.reaped) KillAndReap(child);
+      return false;
+    }
+    Nap(child);
+  }
+}
+
+RunResult RunDayrollIn(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                       const RunOptions& options) {
+  StartOptions start;
+  start.fake_time = options.fake_time;
+  start.stdin_path = options.stdin_path;
+  Child child;
+  StartDayroll(child, dir, args, start);
+  WaitExit(child, kNoLimit);
+  return {child.exit_code, child.output};
 }
 
 std::string ReadFile(const std::filesystem::path& path) {

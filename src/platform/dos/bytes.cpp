@@ -9,7 +9,7 @@
 // segment fits. ES is DS in a .COM. The compiled code counts on the
 // direction flag being clear, so the backward search sets it and clears it
 // again within one asm statement.
-#include "platform/platform.h"
+#include "platform/bytes.h"
 
 #if defined(__i386__) || defined(__x86_64__)
 
@@ -75,17 +75,3 @@ const char* FindLastByte(const char* from, const char* to, char byte) {
 }
 
 #endif
-
-const char* FindBytes(const char* from, const char* to, const char* needle, int length) {
-  if (length <= 0) return from <= to ? from : nullptr;
-  if (to - from < length) return nullptr;
-  const char* last = to - length;  // the last place the needle can start
-  for (const char* p = from; p <= last; ++p) {
-    p = FindByte(p, last + 1, needle[0]);
-    if (p == nullptr) return nullptr;
-    int i = 1;
-    while (i < length && p[i] == needle[i]) ++i;
-    if (i == length) return p;
-  }
-  return nullptr;
-}

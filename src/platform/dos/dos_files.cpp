@@ -1,6 +1,7 @@
 // Files through int 21h handles. DOS builds only.
 #include "platform/dos/dos_calls.h"
 #include "platform/dos/dos_errors.h"
+#include "platform/bytes.h"
 #include "platform/platform.h"
 
 namespace {

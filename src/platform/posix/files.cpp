@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/bytes.h"
 #include "platform/platform.h"
 #include "platform/posix/posix.h"
 #include "text/clock.h"
@@ -208,9 +209,4 @@ const char* FindByte(const char* from, const char* to, char byte) {
 
 const char* FindLastByte(const char* from, const char* to, char byte) {
   return static_cast<const char*>(memrchr(from, byte, static_cast<std::size_t>(to - from)));
-}
-
-const char* FindBytes(const char* from, const char* to, const char* needle, int length) {
-  return static_cast<const char*>(
-      memmem(from, static_cast<std::size_t>(to - from), needle, static_cast<std::size_t>(length)));
 }
