@@ -58,7 +58,7 @@ long BiosTicks();
 
 // The activity log's read buffer: what the segment spares after code, data
 // and the stack (dos.ld checks that it all fits).
-constexpr long kDosLogReadBufferSize = 18432;
+constexpr long kDosLogReadBufferSize = 12288;
 
 // Gives back the locks LockFile took (dos_files.cpp), at EndProcess.
 void ReleaseFileLocks();
