@@ -15,6 +15,7 @@ const fs = require('fs');
 const path = require('path');
 
 const [confFile, inDir, outDir] = process.argv.slice(2);
+const doneMark = 'DAYROLL-HARNESS-DONE';
 if (!outDir) {
   console.error('usage: node dosbox_x.js CONF IN_DIR OUT_DIR');
   process.exit(2);
@@ -56,14 +57,20 @@ async function main() {
     contents: new Uint8Array(fs.readFileSync(path.join(inDir, rel))),
   }));
   const ci = await emulators.dosboxXNode([{ dosboxConf: conf, jsdosConf: { version: '8' } }, ...files]);
-  let log = '';
-  ci.events().onStdout((text) => { log += text.replace(/\x1b\[[0-9;]*m/g, '') + '\n'; });
-  for (;;) {
-    await new Promise((resolve) => setTimeout(resolve, 100));
-    const tree = await ci.fsTree();
-    const d = (tree.nodes || []).find((n) => n.name === 'D');
-    if (d && (d.nodes || []).some((n) => n.name === 'DONE.TXT')) break;
-  }
+  // What DOS printed, as it comes: the place a crash came to.
+  fs.mkdirSync(outDir, { recursive: true });
+  const log = path.join(outDir, 'dosbox-x.log');
+  fs.writeFileSync(log, '');
+  // The end is told on DOS's screen, never asked of the emulator while it
+  // runs: a call into it then (fsTree, say) now and again crashed it
+  // ("RuntimeError: unreachable").
+  let ended;
+  const end = new Promise((resolve) => { ended = resolve; });
+  ci.events().onStdout((text) => {
+    fs.appendFileSync(log, text.replace(/\x1b\[[0-9;]*m/g, '') + '\n');
+    if (text.includes(doneMark)) ended();
+  });
+  await end;
   const tree = await ci.fsTree();
   // Each file read once: the package refuses a second read of a file whose
   // first read failed.
@@ -73,7 +80,6 @@ async function main() {
     fs.mkdirSync(path.dirname(path.join(outDir, rel)), { recursive: true });
     fs.writeFileSync(path.join(outDir, rel), contents);
   }
-  fs.writeFileSync(path.join(outDir, 'dosbox-x.log'), log);
   await ci.exit();
 }
 

@@ -3,7 +3,7 @@
 # mtools and dosfstools (apt-get install -y mtools dosfstools).
 #
 # The image: 16 heads, 63 sectors a track, one primary partition from
-# sector 63, FAT12 or FAT16 as mkfs.fat picks for its size. DOSBox wants
+# sector 63, FAT16. DOSBox wants
 # the geometry told: fat_image_geometry gives it for imgmount's -size.
 
 export MTOOLS_SKIP_CHECK=1
@@ -37,7 +37,7 @@ fat_image_pack() {
   used=$(du -s --apparent-size -B 1024 "$board" | cut -f1)
   # Room for each file's last cluster, the FATs and what the run writes.
   cylinders=$(( (used * 2 + $(find "$board" | wc -l) * 8 + 4096) / (fat_image_heads * fat_image_sectors / 2) + 1 ))
-  [ "$cylinders" -lt 4 ] && cylinders=4
+  [ "$cylinders" -lt 8 ] && cylinders=8
   sectors=$((cylinders * fat_image_heads * fat_image_sectors))
   rm -f "$image"
   truncate -s $((sectors * 512)) "$image"
@@ -53,8 +53,12 @@ fat_image_pack() {
     print $f pack("C", 0x80), $chs->($per_track), pack("C", 0x06), $chs->($sectors - 1),
       pack("VV", $per_track, $sectors - $per_track), "\0" x 48, "\x55\xAA";
   ' "$image" "$sectors" "$fat_image_heads" "$fat_image_sectors"
-  mkfs.fat --offset "$fat_image_sectors" -h "$fat_image_sectors" -g "$fat_image_heads/$fat_image_sectors" \
-    -n DAYROLL "$image" $(((sectors - fat_image_sectors) / 2)) >/dev/null
+  # FAT16, the hard disk's file system from DOS 3.31 on, its clusters as
+  # small as 65,000 of them allow.
+  local per_cluster=1
+  while [ $((sectors / per_cluster)) -gt 65000 ]; do per_cluster=$((per_cluster * 2)); done
+  mkfs.fat -s "$per_cluster" --offset "$fat_image_sectors" -h "$fat_image_sectors" -g "$fat_image_heads/$fat_image_sectors" \
+    -F 16 -n DAYROLL "$image" $(((sectors - fat_image_sectors) / 2)) >/dev/null
   local target="$image@@$fat_image_offset" path rel
   (cd "$board" && find . -mindepth 1 -type d | sort) | while read -r path; do
     rel=$(printf '%s' "${path#./}" | tr 'a-z' 'A-Z')

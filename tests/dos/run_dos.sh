@@ -35,7 +35,9 @@
 #                      (setpriv), so the host refuses it what it refuses that
 #                      user (a file of mode 0444 on a folder). BOARD_DIR must
 #                      then be that user's to write. DOSBox only: DOSBox-X's
-#                      folder is a copy in its own memory.
+#                      folder is a copy in its own memory, where a file of
+#                      mode 0444 is given DOS's read-only attribute (ATTRIB
+#                      +R) before COMMAND.
 #   DOSBOX_RESULTS     where the results go (default: a new temporary folder,
 #                      named on stdout):
 #     exitcode    COMMAND's exit code (ERRORLEVEL), a number
@@ -192,12 +194,24 @@ fi
 
 # The exit code through IF ERRORLEVEL (true for that code or any higher),
 # highest first; then the screen as COMMAND left it (ECHO OFF: the batch
-# file itself puts nothing on it). DOSBox-X is told the end by DONE.TXT.
+# file itself puts nothing on it). DOSBox-X's end is a line on the screen
+# after that (dosbox_x.js waits for it).
 {
   printf '@ECHO OFF\r\n'
   for line in "${clock_lines[@]}"; do printf '%s\r\n' "$line"; done
   printf 'C:\r\n'
   printf 'CD \\\r\n'
+  # DOSBox-X's folder is a copy in its memory, without the host's modes: a
+  # file of mode 0444 gets DOS's read-only attribute there from DOS itself.
+  # Nor does it hold an empty folder: DOS makes those.
+  if [ "$emulator" = dosbox-x ] && [ "$disk" = folder ]; then
+    (cd "$board" && find . -mindepth 1 -type d -empty | sort) | while read -r path; do
+      printf 'MD %s\r\n' "$(printf '%s' "${path#./}" | tr 'a-z/' 'A-Z\\')"
+    done
+    (cd "$board" && find . -type f ! -perm -u+w | sort) | while read -r path; do
+      printf 'ATTRIB +R %s\r\n' "$(printf '%s' "${path#./}" | tr 'a-z/' 'A-Z\\')"
+    done
+  fi
   printf '%s\n' "$command" | sed 's/$/\r/'
   for ((n = 255; n >= 1; n--)); do printf 'IF ERRORLEVEL %d GOTO E%d\r\n' "$n" "$n"; done
   printf 'ECHO 0 >D:\\EXITCODE.TXT\r\n'
@@ -209,7 +223,7 @@ fi
   done
   printf ':DONE\r\n'
   printf 'D:\\SCRDUMP.COM D:\\SCREEN.BIN\r\n'
-  if [ "$emulator" = dosbox-x ]; then printf 'ECHO done >D:\\DONE.TXT\r\n'; else printf 'EXIT\r\n'; fi
+  if [ "$emulator" = dosbox-x ]; then printf 'ECHO DAYROLL-HARNESS-DONE\r\n'; else printf 'EXIT\r\n'; fi
 } >"$tools/RUN.BAT"
 
 # The disks, as files beside the tools (the emulator's user must write them).
@@ -284,13 +298,16 @@ else
     printf 'call d:\\RUN.BAT\n'
   } >"$tools/dosbox-x.conf"
   (cd "$tools" && timeout -k 5 "${DOSBOX_TIMEOUT:-60}" node "$here/dosbox_x.js" "$tools/dosbox-x.conf" "$in" "$out") \
-    >"$results/dosbox.log" 2>&1 || status=$?
-  [ -f "$out/dosbox-x.log" ] && cat "$out/dosbox-x.log" >>"$results/dosbox.log"
+    >"$results/node.log" 2>&1 || status=$?
+  # What DOS printed, then what Node said (a crash's last lines).
+  cat "$out/dosbox-x.log" >"$results/dosbox.log" 2>/dev/null || true
+  tail -c 2000 "$results/node.log" >>"$results/dosbox.log"
   exit_file=$out/D/EXITCODE.TXT screen_file=$out/D/SCREEN.BIN
   if [ "$status" -eq 0 ]; then
     if [ "$disk" = image ]; then
       mv "$out/DISK/C.IMG" "$tools/C.IMG"
     else
+      mkdir -p "$out/C"
       fat_image_replace "$out/C" "$board"
     fi
     [ -n "${DOS_FLOPPY:-}" ] && mv "$out/DISK/A.IMG" "$tools/A.IMG"

@@ -122,9 +122,24 @@ bool IsDevice(int handle) {
   return Call(r, error) && (r.edx & 0x80u) != 0;
 }
 
+// A file with DOS's read-only attribute. DOS itself refuses to write one,
+// but not every DOS: the FAT drivers of DOSBox and DOSBox-X open it for
+// writing all the same.
+bool ReadOnlyFile(const char* path) {
+  DosRegisters r;
+  r.eax = 0x4300;
+  r.edx = Address(path);
+  int error = 0;
+  return Call(r, error) && (r.ecx & 0x01u) != 0;
+}
+
 }  // namespace
 
 int OpenFile(const char* path, FileMode mode, int& error) {
+  if (mode != FileMode::kRead && ReadOnlyFile(path)) {
+    error = kDosAccessDenied;
+    return -1;
+  }
   DosRegisters r;
   r.edx = Address(path);
   switch (mode) {
