@@ -176,7 +176,28 @@ for how in C B; do
   check "break ($how): the cursor shape as it was" '06 07' \
     "$(od -An -tx1 -j 4002 -N 2 "$work/break$how-screen/screen.bin" | sed 's/^ //')"
   check "break ($how): no bulletin" no "$([ -e "$work/break$how-dos/BULLETIN.BBS" ] && echo yes || echo no)"
+  check "break ($how): the cursor shown during the title, as it was" '06 07' \
+    "$(od -An -tx1 -j 4006 -N 2 "$work/break$how-screen/screen.bin" | sed 's/^ //')"
 done
+
+# A user whose cursor is hidden (shape 2607h): only the status screen
+# changes it, so it stays hidden during the title (BREAKIN notes the shape
+# as it breaks in), and every end leaves it as the user had it.
+board hidden
+printf 'ACTIVITY.LOG\r\nTHE EXAMPLE BOARD\r\n' >"$work/hidden-dos/dayroll.cfg"
+cp "$work/example-dos/ACTIVITY.LOG" "$DAYROLL_DOS_BUILD/DAYROLL.COM" "$work/hidden-dos/"
+code=$(DOSBOX_RESULTS=$work/hidden-break-screen "$here/run_dos.sh" "$work/hidden-dos" \
+  $'D:\\CURSOR.COM 2607\nD:\\BREAKIN.COM 20\nDAYROLL.COM BULLETIN.BBS' "$at" | tail -n 1)
+check "hidden cursor, a break in the title: exit code 255" 255 "$code"
+check "hidden cursor: still hidden during the title" '26 07' \
+  "$(od -An -tx1 -j 4006 -N 2 "$work/hidden-break-screen/screen.bin" | sed 's/^ //')"
+check "hidden cursor: hidden after the break" '26 07' \
+  "$(od -An -tx1 -j 4002 -N 2 "$work/hidden-break-screen/screen.bin" | sed 's/^ //')"
+code=$(DOSBOX_RESULTS=$work/hidden-screen "$here/run_dos.sh" "$work/hidden-dos" \
+  $'D:\\CURSOR.COM 2607\nDAYROLL.COM BULLETIN.BBS' "$at" | tail -n 1)
+check "hidden cursor, a whole run: exit code 0" 0 "$code"
+check "hidden cursor: hidden after the run" '26 07' \
+  "$(od -An -tx1 -j 4002 -N 2 "$work/hidden-screen/screen.bin" | sed 's/^ //')"
 
 # Started in a mode it does not draw in (graphics, 40 columns), dayroll
 # sets the colour text mode; on a monochrome PC it draws at B000h.

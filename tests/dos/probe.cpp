@@ -320,7 +320,8 @@ int main(int argc, char** argv) {
   Put(c, 2, 1, clock.bytes + 7, 0x1F);  // the date as text, on screen too
   c.cells[1][clock.length - 7].glyph = ' ';
 
-  // A wait of 550 ms is ten ticks; the stamp counts them.
+  // A wait of 550 ms is eleven ticks and the one under way; the stamp
+  // counts them.
   long before = ClockStamp();
   int left = WaitMilliseconds(550);
   long after = ClockStamp();

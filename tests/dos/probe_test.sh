@@ -36,7 +36,9 @@ check "the date (faketime)" 1993-03-02 "$(line clock | cut -c1-10)"
 check "the time (faketime)" 10:15 "$(line clock | cut -c12-16)"
 check "a wait to its end" 0 "$(line wait-left)"
 ticks=$(line wait-ticks)
-check "550 ms waited as 10 or 11 ticks" yes "$([ "$ticks" -ge 10 ] && [ "$ticks" -le 12 ] && echo yes || echo "$ticks")"
+# 550 ms are 11 ticks, and the one under way at the start is counted too:
+# never a shorter wait (the stamp may be read a tick before the wait's).
+check "550 ms waited as 12 ticks" yes "$([ "$ticks" -ge 12 ] && [ "$ticks" -le 13 ] && echo yes || echo "$ticks")"
 check "no wait" 0 "$(line wait-zero)"
 check "no break yet" 0 "$(line break)"
 check "create, append, append nothing, read" 'ok 15 \r\n\r\n' "$(line readback)"

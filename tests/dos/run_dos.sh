@@ -14,7 +14,8 @@
 # way the files the command writes land in BOARD_DIR. COMMAND may be
 # several lines, run in turn (the exit code is the last one's); the
 # harness's own tools are on D: (D:\BREAKIN.COM to break in on a run,
-# D:\SETMODE.COM to start in another video mode).
+# D:\SETMODE.COM to start in another video mode, D:\CURSOR.COM in another
+# cursor shape).
 #
 # FAKETIME ("1993-03-02 10:15:00") sets the clock DOS starts from; it runs
 # on from there, N times fast with faketime's rate ("1993-03-02 10:15:00
@@ -44,7 +45,8 @@
 #     screen.bin  the text screen after COMMAND: 80 x 25 cells of glyph and
 #                 attribute, then the cursor's column and row (0-based), its
 #                 start and end lines (start bit 5: hidden), the video mode
-#                 and its columns; see scrdump.cpp
+#                 and its columns, the cursor's lines when BREAKIN broke in;
+#                 see scrdump.cpp
 #     screen.txt  the 25 rows of glyphs as text, a CR-less line each
 #     dosbox.log  what the emulator itself said
 #   DOSBOX_TIMEOUT     seconds before the run is killed (default 60): an
@@ -131,7 +133,7 @@ rm -f "$results/exitcode" "$results/screen.bin" "$results/screen.txt"
 tools=$(mktemp -d)
 trap 'rm -rf "$tools"' EXIT
 cp "$build/SCRDUMP.COM" "$tools/"
-for tool in BREAKIN SETMODE FASTCLK; do
+for tool in BREAKIN SETMODE FASTCLK CURSOR; do
   [ -f "$build/$tool.COM" ] && cp "$build/$tool.COM" "$tools/"
 done
 
