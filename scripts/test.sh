@@ -22,8 +22,17 @@ command -v readelf >/dev/null || need+=(binutils)          # the binaries' harde
 command -v clang++ >/dev/null || need+=(clang)             # the DOS program, the fuzzers
 command -v dosbox >/dev/null || need+=(dosbox)             # the DOS program, run
 command -v perl >/dev/null || need+=(perl)                 # ... and its screen read back
+command -v mcopy >/dev/null || need+=(mtools)              # ... on a FAT disk image
+PATH=$PATH:/usr/sbin:/sbin command -v mkfs.fat >/dev/null || need+=(dosfstools)
+command -v node >/dev/null || need+=(nodejs)               # ... and in DOSBox-X (npm emulators)
+command -v npm >/dev/null || need+=(npm)
 . scripts/apt-install.sh
 apt_install "${need[@]}"
+
+# DOSBox-X for the DOS tests: the version tests/dos/package-lock.json pins,
+# fetched here and never while the tests run.
+echo "== install DOSBox-X (npm ci in tests/dos)"
+(cd tests/dos && npm ci --no-audit --no-fund --loglevel=error </dev/null)
 
 jobs=$(nproc 2>/dev/null || echo 2)
 

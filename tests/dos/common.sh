@@ -1,6 +1,8 @@
 # What the DOS test scripts share, sourced by each: the tools they need and
 # the DOS build they run. Expects `root` (the project) to be set.
 
+PATH=$PATH:/usr/sbin:/sbin  # mkfs.fat, for a user whose PATH lacks them
+
 # need_tools TOOL...: exits 77 (skipped under ctest), saying why, when one
 # is missing.
 need_tools() {

@@ -7,6 +7,7 @@
 # the geometry told: fat_image_geometry gives it for imgmount's -size.
 
 export MTOOLS_SKIP_CHECK=1
+PATH=$PATH:/usr/sbin:/sbin  # mkfs.fat
 fat_image_heads=16
 fat_image_sectors=63
 fat_image_offset=$((63 * 512))

@@ -60,6 +60,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
+PATH=$PATH:/usr/sbin:/sbin  # mkfs.fat
 
 emulator=${DOS_EMULATOR:-dosbox}
 disk=${DOS_DISK:-folder}
