@@ -58,8 +58,12 @@ check "SyncFile on a file" ok "$(line synced)"
 check "SyncFile on a device" ok "$(line sync-device)"
 check "WRITE.NEW" w "$(cat "$board/WRITE.NEW")"
 # DOSBox has no SHARE: DOS says it has no locks, and the run goes on.
-check "LockFile without SHARE" unsupported "$(line lock)"
-check "LockFile, a second handle" unsupported "$(line lock-other)"
+# DOSBox-X locks a file on a folder (the same region twice for one program,
+# as two runs never come from one), but not on an image.
+locks=unsupported
+[ "${DOS_EMULATOR:-dosbox}" = dosbox-x ] && [ "${DOS_DISK:-folder}" = folder ] && locks=taken
+check "LockFile" "$locks" "$(line lock)"
+check "LockFile, a second handle" "$locks" "$(line lock-other)"
 check "SameFile through other names" yes "$(line same-file)"
 check "SameFile of two files" no "$(line other-file)"
 check "SameFile of a missing file" no "$(line missing-file)"
