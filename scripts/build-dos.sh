@@ -5,8 +5,8 @@
 #
 #   scripts/build-dos.sh          DAYROLL.COM
 #   scripts/build-dos.sh --tools  the test programs PROBE.COM, SCRDUMP.COM,
-#                                 BREAKIN.COM, SETMODE.COM, FASTCLK.COM and
-#                                 CURSOR.COM
+#                                 BREAKIN.COM, SETMODE.COM, FASTCLK.COM,
+#                                 CURSOR.COM and SETRO.COM
 #
 # With DAYROLL_DOS_STACK_PROBE=1, each program writes STACK.TXT at its end:
 # the most stack it used, to check dos.ld's STACK_SIZE against.
@@ -127,6 +127,9 @@ case "$what" in
     objects=()
     compile "$out/obj-tools" -- tests/dos/cursor.S
     link CURSOR "${objects[@]}"
+    objects=()
+    compile "$out/obj-tools" -- tests/dos/setro.S
+    link SETRO "${objects[@]}"
     # The DOS benchmark's: a program that only reads a log through, and a
     # clock of BIOS ticks.
     for tool in readonly ticks; do

@@ -37,8 +37,8 @@
 #                      user (a file of mode 0444 on a folder). BOARD_DIR must
 #                      then be that user's to write. DOSBox only: DOSBox-X's
 #                      folder is a copy in its own memory, where a file of
-#                      mode 0444 is given DOS's read-only attribute (ATTRIB
-#                      +R) before COMMAND.
+#                      mode 0444 is given DOS's read-only attribute
+#                      (D:\SETRO.COM) before COMMAND.
 #   DOSBOX_RESULTS     where the results go (default: a new temporary folder,
 #                      named on stdout):
 #     exitcode    COMMAND's exit code (ERRORLEVEL), a number
@@ -134,7 +134,7 @@ rm -f "$results/exitcode" "$results/screen.bin" "$results/screen.txt"
 tools=$(mktemp -d)
 trap 'rm -rf "$tools"' EXIT
 cp "$build/SCRDUMP.COM" "$tools/"
-for tool in BREAKIN SETMODE FASTCLK CURSOR; do
+for tool in BREAKIN SETMODE FASTCLK CURSOR SETRO; do
   [ -f "$build/$tool.COM" ] && cp "$build/$tool.COM" "$tools/"
 done
 
@@ -205,14 +205,15 @@ fi
   printf 'C:\r\n'
   printf 'CD \\\r\n'
   # DOSBox-X's folder is a copy in its memory, without the host's modes: a
-  # file of mode 0444 gets DOS's read-only attribute there from DOS itself.
+  # file of mode 0444 gets DOS's read-only attribute there from DOS itself
+  # (SETRO.COM: DOSBox-X's ATTRIB +R crashed it now and again).
   # Nor does it hold an empty folder: DOS makes those.
   if [ "$emulator" = dosbox-x ] && [ "$disk" = folder ]; then
     (cd "$board" && find . -mindepth 1 -type d -empty | sort) | while read -r path; do
       printf 'MD %s\r\n' "$(printf '%s' "${path#./}" | tr 'a-z/' 'A-Z\\')"
     done
     (cd "$board" && find . -type f ! -perm -u+w | sort) | while read -r path; do
-      printf 'ATTRIB +R %s\r\n' "$(printf '%s' "${path#./}" | tr 'a-z/' 'A-Z\\')"
+      printf 'D:\\SETRO.COM %s\r\n' "$(printf '%s' "${path#./}" | tr 'a-z/' 'A-Z\\')"
     done
   fi
   printf '%s\n' "$command" | sed 's/$/\r/'
