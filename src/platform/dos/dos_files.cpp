@@ -73,7 +73,10 @@ void RememberPath(int handle, const char* path) {
     slot->path[n] = path[n];
     ++n;
   }
-  if (path[n] != '\0') return;
+  if (path[n] != '\0') {  // longer than DOS takes: nothing to create again
+    slot->handle = -1;
+    return;
+  }
   slot->path[n] = '\0';
   slot->handle = handle;
 }
