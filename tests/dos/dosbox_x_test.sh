@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # What only DOSBox-X shows of DAYROLL.COM: a write-protected floppy (a
 # critical error: the run must end as for any failed write, never ask
-# "Abort, Retry, Fail?") under the bulletin and under calls.dat, and a full
-# floppy under the bulletin. Exit 77 (skipped) when a tool is missing.
+# "Abort, Retry, Fail?") under the bulletin and under calls.dat, a full
+# floppy under the bulletin, and the date and time as DOS's own DATE and
+# TIME set them. Exit 77 (skipped) when a tool is missing.
 #
 #   dosbox_x_test.sh [WORK_DIR]
 set -euo pipefail
@@ -67,6 +68,22 @@ run full 'DAYROLL.COM A:\BULL.BBS'
 check "full floppy: exit code 1" 1 "$code"
 check "full floppy: the screen says so" 1 "$(grep -c '^Cannot write A:\\BULL.BBS: Disk full' "$work/full-screen/screen.txt")"
 no_prompt full
+
+# The date and time as DOS itself sets them (DATE and TIME, no faketime):
+# the footer's date, and the clock on a status screen left by a floppy that
+# fills up mid-run.
+board clock
+at='2001-12-09 23:58:00'
+run clock 'DAYROLL.COM BULL.BBS'
+check "DOS's date: exit code 0" 0 "$code"
+check "DOS's date: in the footer" 1 "$(grep -ac 'Calls For@6B@ 12/09/01@' "$work/clock/BULL.BBS")"
+for ((i = 1; i <= 300; i++)); do
+  printf '%02d:%02d CALLER %d [%d] - SOMEWHERE, ST at 2400 bps 12/09/01\r\n' $((i % 24)) $((i % 60)) "$i" "$i"
+done >"$work/clock/ACTIVITY.LOG"
+head -c $((1457664 - 4096)) /dev/zero >"$work/clock-floppy/FILL.BIN"
+run clock 'DAYROLL.COM A:\BULL.BBS'
+check "DOS's time: exit code 1 on the full floppy" 1 "$code"
+check "DOS's time: on the status screen" 1 "$(grep -c 'It is now  23:58:0[0-9]\.' "$work/clock-screen/screen.txt")"
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures check(s) failed; the runs are in $work"
