@@ -225,9 +225,13 @@ check "DOS 2: refused with a message" 1 "$(grep -ac '^DAYROLL needs DOS 3 or lat
 
 # --help and --version: on standard output (here redirected to a file by
 # COMMAND), in DOS's CR LF lines, with no file touched; the same text as on
-# Linux but for the line ends.
+# Linux but for the line ends. Not on DOSBox-X: with a program's standard
+# output redirected to a file, it crashed inside itself now and then
+# (README.md).
 board options
-for option in help version; do
+options=(help version)
+[ "${DOS_EMULATOR:-dosbox}" = dosbox-x ] && options=()
+for option in "${options[@]}"; do
   cp "$DAYROLL_DOS_BUILD/DAYROLL.COM" "$work/options-dos/"
   code=$(DOSBOX_RESULTS=$work/options-screen "$here/run_dos.sh" "$work/options-dos" \
     "DAYROLL.COM --$option >ANSWER.TXT" | tail -n 1)
