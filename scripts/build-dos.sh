@@ -5,7 +5,8 @@
 #
 #   scripts/build-dos.sh          DAYROLL.COM
 #   scripts/build-dos.sh --tools  the test programs PROBE.COM, SCRDUMP.COM,
-#                                 BREAKIN.COM and SETMODE.COM
+#                                 BREAKIN.COM, SETMODE.COM, FASTCLK.COM,
+#                                 CURSOR.COM and SETRO.COM
 #
 # With DAYROLL_DOS_STACK_PROBE=1, each program writes STACK.TXT at its end:
 # the most stack it used, to check dos.ld's STACK_SIZE against.
@@ -126,6 +127,15 @@ case "$what" in
     objects=()
     compile "$out/obj-tools" -- tests/dos/setmode.S
     link SETMODE "${objects[@]}"
+    objects=()
+    compile "$out/obj-tools" -- tests/dos/fastclk.S
+    link FASTCLK "${objects[@]}"
+    objects=()
+    compile "$out/obj-tools" -- tests/dos/cursor.S
+    link CURSOR "${objects[@]}"
+    objects=()
+    compile "$out/obj-tools" -- tests/dos/setro.S
+    link SETRO "${objects[@]}"
     # The DOS benchmark's: a program that only reads a log through, and a
     # clock of BIOS ticks.
     for tool in readonly ticks; do

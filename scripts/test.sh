@@ -27,6 +27,10 @@ command -v strace >/dev/null || need+=(strace)             # ... and the run tra
 command -v flock >/dev/null || need+=(util-linux)          # ... while another run holds the bulletin
 command -v dosbox >/dev/null || need+=(dosbox)             # the DOS program, run
 command -v perl >/dev/null || need+=(perl)                 # ... and its screen read back
+command -v mcopy >/dev/null || need+=(mtools)              # ... on a FAT disk image
+PATH=$PATH:/usr/sbin:/sbin command -v mkfs.fat >/dev/null || need+=(dosfstools)
+command -v node >/dev/null || need+=(nodejs)               # ... and in DOSBox-X (npm emulators)
+command -v npm >/dev/null || need+=(npm)
 command -v chromium >/dev/null || need+=(chromium)         # dayroll-view's page in a browser
 [ -e /usr/share/fonts/pc/Px_IBM_VGA8.ttf ] || need+=(fonts-pc)  # ... in the PC's font
 /usr/bin/python3 -c 'import pyte' 2>/dev/null || need+=(python3-pyte)  # its .ANS in a terminal emulator
@@ -34,6 +38,11 @@ command -v chromium >/dev/null || need+=(chromium)         # dayroll-view's page
 command -v ansilove >/dev/null || need+=(ansilove)         # the .ANS drawn by an art tool
 . scripts/apt-install.sh
 apt_install "${need[@]}"
+
+# DOSBox-X for the DOS tests: the version tests/dos/package-lock.json pins,
+# fetched here and never while the tests run.
+echo "== install DOSBox-X (npm ci in tests/dos)"
+(cd tests/dos && npm ci --no-audit --no-fund --loglevel=error </dev/null)
 
 jobs=$(nproc 2>/dev/null || echo 2)
 # A stock shell's soft limit on open files: a test that leaks descriptors

@@ -1,7 +1,8 @@
 // BREAKIN.COM: a user's break, on time, for the DOSBox tests (which cannot
 // press keys). Stays resident and, TICKS timer ticks (18.2 a second) after
 // it was run, either types Ctrl-C into the BIOS keyboard buffer or, with B,
-// raises int 1Bh as the BIOS does on Ctrl-Break. Once.
+// raises int 1Bh as the BIOS does on Ctrl-Break. Once. The cursor's shape
+// at that moment goes to 0040:00F0 (SCRDUMP reports it).
 //
 // Usage: BREAKIN TICKS [B]
 
@@ -62,6 +63,17 @@ timer:
   je done
   decw %cs:ticks_left
   jnz done
+  // The cursor's shape at the break, for SCRDUMP to report: from 0040:0060
+  // (end line, start line) to the start of the BIOS's area for programs to
+  // talk through, 0040:00F0.
+  pushw %ds
+  pushw %ax
+  movw $0x40, %ax
+  movw %ax, %ds
+  movw 0x60, %ax
+  movw %ax, 0xF0
+  popw %ax
+  popw %ds
   cmpb $0, %cs:ctrl_break
   je type_ctrl_c
   int $0x1B

@@ -60,4 +60,18 @@ TEST(DosClock, ConvertsMillisecondsAndTicks) {
   for (long ms = 1; ms < 3000; ms += 7) EXPECT_GE(MillisecondsForTicks(TicksForMilliseconds(ms)), ms) << ms;
 }
 
+TEST(DosClock, AWaitStartedLateInATickIsNeverShort) {
+  EXPECT_EQ(TicksToWaitFor(0), 0);
+  EXPECT_EQ(TicksToWaitFor(-5), 0);
+  EXPECT_EQ(TicksToWaitFor(1500), 29);  // the title's
+  // Started as the tick under way ends, the wait lasts one tick less than
+  // it counts: still as long as asked, and not a tick longer than needed.
+  constexpr long long kTickNanoseconds = 65536LL * 1'000'000'000 / 1193182;
+  for (long ms = 1; ms < 5000; ms += 3) {
+    long ticks = TicksToWaitFor(ms);
+    EXPECT_GE((ticks - 1) * kTickNanoseconds, ms * 1'000'000LL) << ms;
+    EXPECT_LT((ticks - 2) * kTickNanoseconds, ms * 1'000'000LL) << ms;
+  }
+}
+
 }  // namespace

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# DAYROLL.COM in DOSBox against the Linux binary: the same board and the
-# same date (faketime) must give the same bulletin, byte for byte, and the
-# same exit codes; and the DOS screen at the end must say what went wrong.
+# DAYROLL.COM in an emulator against the Linux binary: the same board and
+# the same date (faketime) must give the same bulletin, byte for byte, and
+# the same exit codes; and the DOS screen at the end must say what went
+# wrong. $DOS_EMULATOR (dosbox, dosbox-x) and $DOS_DISK (folder, image)
+# pick where DOS runs (run_dos.sh); a few rows only an image can show.
 # Exit 77 (skipped) when a tool is missing.
 #
 #   dayroll_test.sh LINUX_DAYROLL [WORK_DIR]
@@ -17,7 +19,8 @@ work=${2:-$(mktemp -d)}
 mkdir -p "$work"
 
 . "$here/common.sh"
-need_tools clang++ ld dosbox faketime perl
+need_emulator_tools
+preload=$(faketime_library)
 
 build_dos "$work"
 
@@ -34,12 +37,20 @@ board() {
 run() {
   local name=$1; shift
   cp "$DAYROLL_DOS_BUILD/DAYROLL.COM" "$work/$name-dos/"
-  dos_code=$(DOSBOX_RESULTS=$work/$name-screen "$here/run_dosbox.sh" "$work/$name-dos" "DAYROLL.COM $*" "$at" | tail -n 1)
+  dos_code=$(DOSBOX_RESULTS=$work/$name-screen "$here/run_dos.sh" "$work/$name-dos" "DAYROLL.COM $*" "$at" | tail -n 1)
   rm "$work/$name-dos/DAYROLL.COM"
+  linux_run "$name" "$@"
+}
+# linux_run NAME ARGS...: the Linux binary alone, its exit code in
+# linux_code. libfaketime preloaded straight into it (its faketime wrapper
+# fails on what an earlier wrapper left in /dev/shm), ahead of a sanitizer
+# runtime when the binary has one.
+linux_run() {
+  local name=$1; shift
   linux_code=0
-  # libfaketime comes ahead of a sanitizer runtime when the Linux binary has one.
-  (cd "$work/$name-linux" && ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 faketime "$at" "$linux" "$@" \
-    >"$work/$name-linux.out" 2>&1) || linux_code=$?
+  (cd "$work/$name-linux" && env -u FAKETIME_SHARED LD_PRELOAD="$preload" FAKETIME="@$at" \
+    ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 "$linux" "$@" \
+    >"$work/$name-linux.out" 2>&1 </dev/null) || linux_code=$?
 }
 same_file() {  # same_file WHAT NAME FILE
   if cmp -s "$work/$2-dos/$3" "$work/$2-linux/$3"; then echo "ok   $1"; else
@@ -82,6 +93,55 @@ check "large log: exit code" "$linux_code" "$dos_code"
 same_file "large log: the bulletin" large BULL.BBS
 check "large log: today's callers" 8 "$(grep -c 'CALLER NUMBER' "$work/large-dos/BULL.BBS")"
 
+# A day of 300 callers, then a day of 2 on the same board: the second
+# bulletin replaces the first (a FAT driver that ignores the write of no
+# bytes would put it after the old one), byte for byte as on Linux.
+board twice
+callers() {  # callers N: a log of N callers today
+  for ((i = 1; i <= $1; i++)); do
+    printf '%02d:%02d CALLER %d [%d] - SOMEWHERE, ST at 2400 bps 03/02/93\r\n' $((i % 24)) $((i % 60)) "$i" "$i"
+  done
+}
+for side in dos linux; do
+  printf 'ACTIVITY.LOG\r\nTHE TWICE BOARD\r\n' >"$work/twice-$side/dayroll.cfg"
+  callers 300 >"$work/twice-$side/ACTIVITY.LOG"
+done
+run twice BULL.BBS
+check "twice, 300 callers: exit code" 0 "$dos_code"
+same_file "twice, 300 callers: the bulletin" twice BULL.BBS
+for side in dos linux; do callers 2 >"$work/twice-$side/ACTIVITY.LOG"; done
+run twice BULL.BBS
+check "twice, then 2: exit code" "$linux_code" "$dos_code"
+check "twice, then 2: exit code 0" 0 "$dos_code"
+same_file "twice, then 2: the bulletin, replaced" twice BULL.BBS
+check "twice, then 2: one header" 1 "$(grep -c '@CLS@' "$work/twice-dos/BULL.BBS")"
+
+# A full disk (an image filled to 8 KB free) under a bulletin of 300
+# callers: the run ends with code 1 and says so, never 0.
+if [ "${DOS_DISK:-folder}" = image ]; then
+  board full
+  printf 'ACTIVITY.LOG\r\nTHE FULL BOARD\r\n' >"$work/full-dos/dayroll.cfg"
+  callers 300 >"$work/full-dos/ACTIVITY.LOG"
+  cp "$DAYROLL_DOS_BUILD/DAYROLL.COM" "$work/full-dos/"
+  code=$(DOS_IMAGE_FREE_KB=8 DOSBOX_RESULTS=$work/full-screen "$here/run_dos.sh" "$work/full-dos" \
+    'DAYROLL.COM BULL.BBS' "$at" | tail -n 1)
+  check "full disk mid-run: exit code 1" 1 "$code"
+  check "full disk mid-run: the exit report" 1 "$(grep -c 'Exit Code = 1 ' "$work/full-screen/screen.txt")"
+  # Full from the start: the header cannot be written, and the message
+  # stands under the title. DOSBox 0.74's FAT driver takes that write as
+  # done (the file has no cluster yet, and it finds none), so there the run
+  # only fails later, in the progress window; DOSBox-X refuses the write.
+  board full0
+  cp "$work/full-dos/dayroll.cfg" "$work/full-dos/ACTIVITY.LOG" "$DAYROLL_DOS_BUILD/DAYROLL.COM" "$work/full0-dos/"
+  code=$(DOS_IMAGE_FREE_KB=0 DOSBOX_RESULTS=$work/full0-screen "$here/run_dos.sh" "$work/full0-dos" \
+    'DAYROLL.COM BULL.BBS' "$at" | tail -n 1)
+  check "full disk: exit code 1" 1 "$code"
+  check "full disk: the exit report" 1 "$(grep -c 'Exit Code = 1' "$work/full0-screen/screen.txt")"
+  if [ "${DOS_EMULATOR:-dosbox}" = dosbox-x ]; then
+    check "full disk: the screen says so" 1 "$(grep -c '^Cannot write BULL.BBS: Disk full' "$work/full0-screen/screen.txt")"
+  fi
+fi
+
 # No dayroll.cfg: exit code 1 and the message on the screen.
 board nocfg
 run nocfg BULLETIN.BBS
@@ -107,7 +167,7 @@ for how in C B; do
   cp "$DAYROLL_DOS_BUILD/DAYROLL.COM" "$work/break$how-dos/"
   breakin="D:\\BREAKIN.COM 20"
   [ "$how" = B ] && breakin="$breakin B"
-  code=$(DOSBOX_RESULTS=$work/break$how-screen "$here/run_dosbox.sh" "$work/break$how-dos" \
+  code=$(DOSBOX_RESULTS=$work/break$how-screen "$here/run_dos.sh" "$work/break$how-dos" \
     "$breakin"$'\n''DAYROLL.COM BULLETIN.BBS' "$at" | tail -n 1)
   screen=$work/break$how-screen/screen.txt
   check "break ($how): exit code 255" 255 "$code"
@@ -116,38 +176,63 @@ for how in C B; do
   check "break ($how): the cursor shape as it was" '06 07' \
     "$(od -An -tx1 -j 4002 -N 2 "$work/break$how-screen/screen.bin" | sed 's/^ //')"
   check "break ($how): no bulletin" no "$([ -e "$work/break$how-dos/BULLETIN.BBS" ] && echo yes || echo no)"
+  check "break ($how): the cursor shown during the title, as it was" '06 07' \
+    "$(od -An -tx1 -j 4006 -N 2 "$work/break$how-screen/screen.bin" | sed 's/^ //')"
 done
+
+# A user whose cursor is hidden (shape 2607h): only the status screen
+# changes it, so it stays hidden during the title (BREAKIN notes the shape
+# as it breaks in), and every end leaves it as the user had it.
+board hidden
+printf 'ACTIVITY.LOG\r\nTHE EXAMPLE BOARD\r\n' >"$work/hidden-dos/dayroll.cfg"
+cp "$work/example-dos/ACTIVITY.LOG" "$DAYROLL_DOS_BUILD/DAYROLL.COM" "$work/hidden-dos/"
+code=$(DOSBOX_RESULTS=$work/hidden-break-screen "$here/run_dos.sh" "$work/hidden-dos" \
+  $'D:\\CURSOR.COM 2607\nD:\\BREAKIN.COM 20\nDAYROLL.COM BULLETIN.BBS' "$at" | tail -n 1)
+check "hidden cursor, a break in the title: exit code 255" 255 "$code"
+check "hidden cursor: still hidden during the title" '26 07' \
+  "$(od -An -tx1 -j 4006 -N 2 "$work/hidden-break-screen/screen.bin" | sed 's/^ //')"
+check "hidden cursor: hidden after the break" '26 07' \
+  "$(od -An -tx1 -j 4002 -N 2 "$work/hidden-break-screen/screen.bin" | sed 's/^ //')"
+code=$(DOSBOX_RESULTS=$work/hidden-screen "$here/run_dos.sh" "$work/hidden-dos" \
+  $'D:\\CURSOR.COM 2607\nDAYROLL.COM BULLETIN.BBS' "$at" | tail -n 1)
+check "hidden cursor, a whole run: exit code 0" 0 "$code"
+check "hidden cursor: hidden after the run" '26 07' \
+  "$(od -An -tx1 -j 4002 -N 2 "$work/hidden-screen/screen.bin" | sed 's/^ //')"
 
 # Started in a mode it does not draw in (graphics, 40 columns), dayroll
 # sets the colour text mode; on a monochrome PC it draws at B000h.
 board modes
-DOSBOX_RESULTS=$work/setmode-screen "$here/run_dosbox.sh" "$work/modes-dos" 'D:\SETMODE.COM 13' >/dev/null
+DOSBOX_RESULTS=$work/setmode-screen "$here/run_dos.sh" "$work/modes-dos" 'D:\SETMODE.COM 13' >/dev/null
 check "SETMODE itself sets mode 13h" '13 28' "$(od -An -tx1 -j 4004 -N 2 "$work/setmode-screen/screen.bin" | sed 's/^ //')"
 for mode in 13 1; do
   cp "$DAYROLL_DOS_BUILD/DAYROLL.COM" "$work/modes-dos/"
-  code=$(DOSBOX_RESULTS=$work/mode$mode-screen "$here/run_dosbox.sh" "$work/modes-dos" \
+  code=$(DOSBOX_RESULTS=$work/mode$mode-screen "$here/run_dos.sh" "$work/modes-dos" \
     "D:\\SETMODE.COM $mode"$'\n''DAYROLL.COM' | tail -n 1)
   check "mode $mode: exit code 1" 1 "$code"
   check "mode $mode: now mode 3, 80 columns" '03 50' "$(od -An -tx1 -j 4004 -N 2 "$work/mode$mode-screen/screen.bin" | sed 's/^ //')"
   check "mode $mode: the usage on the screen" 1 "$(grep -c '^USAGE: ' "$work/mode$mode-screen/screen.txt")"
 done
-code=$(DOSBOX_MACHINE=hercules DOSBOX_RESULTS=$work/mono-screen "$here/run_dosbox.sh" "$work/modes-dos" DAYROLL.COM | tail -n 1)
+code=$(DOSBOX_MACHINE=hercules DOSBOX_RESULTS=$work/mono-screen "$here/run_dos.sh" "$work/modes-dos" DAYROLL.COM | tail -n 1)
 check "monochrome: exit code 1" 1 "$code"
 check "monochrome: mode 7" '07 50' "$(od -An -tx1 -j 4004 -N 2 "$work/mono-screen/screen.bin" | sed 's/^ //')"
 check "monochrome: the usage on the screen" 1 "$(grep -c '^USAGE: ' "$work/mono-screen/screen.txt")"
 
 # Under DOS 2 (DOSBox's VER SET), a message instead of a crash; the version
 # set back for SCRDUMP, which needs DOS 3 as well.
-DOSBOX_RESULTS=$work/dos2-screen "$here/run_dosbox.sh" "$work/modes-dos" \
+DOSBOX_RESULTS=$work/dos2-screen "$here/run_dos.sh" "$work/modes-dos" \
   $'VER SET 2 11\nDAYROLL.COM\nVER SET 5 0' >/dev/null
 check "DOS 2: refused with a message" 1 "$(grep -ac '^DAYROLL needs DOS 3 or later' "$work/dos2-screen/screen.txt")"
 
 # --help and --version: on standard output (here redirected to a file by
-# COMMAND), with no file touched. Their DOS texts: record_test.sh.
+# COMMAND), with no file touched. Their DOS texts: record_test.sh. Not on
+# DOSBox-X: with a program's standard output redirected to a file, it
+# crashed inside itself now and then (README.md).
 board options
-for option in help version; do
+options=(help version)
+[ "${DOS_EMULATOR:-dosbox}" = dosbox-x ] && options=()
+for option in "${options[@]}"; do
   cp "$DAYROLL_DOS_BUILD/DAYROLL.COM" "$work/options-dos/"
-  code=$(DOSBOX_RESULTS=$work/options-screen "$here/run_dosbox.sh" "$work/options-dos" \
+  code=$(DOSBOX_RESULTS=$work/options-screen "$here/run_dos.sh" "$work/options-dos" \
     "DAYROLL.COM --$option >ANSWER.TXT" | tail -n 1)
   rm "$work/options-dos/DAYROLL.COM"
   check "--$option: exit code" 0 "$code"

@@ -9,7 +9,11 @@
 # sides (faketime's rate), which shortens the title's 1.5 s wait and
 # nothing else: the date stays, and the bulletin holds no time. Run as
 # root, both builds run as user 65534 (setpriv), for whom a file of mode
-# 0444 is truly read-only. Exit 77 (skipped) when a tool is missing.
+# 0444 is truly read-only, in a work folder of their own under /tmp when
+# that user cannot reach WORK_DIR. DOS runs where $DOS_EMULATOR and
+# $DOS_DISK say (run_dos.sh); on a FAT image, a file of mode 0444 has
+# DOS's read-only attribute instead. Exit 77 (skipped) when a tool is
+# missing.
 #
 #   differential_test.sh LINUX_DAYROLL [WORK_DIR]
 #
@@ -31,29 +35,10 @@ sessions=${DAYROLL_DIFF_SESSIONS:-2}
 rate=${DAYROLL_DIFF_RATE:-20}
 
 . "$here/common.sh"
-tools=(clang++ ld dosbox faketime perl)
+tools=()
 [ "$(id -u)" -eq 0 ] && tools+=(setpriv)
-need_tools "${tools[@]}"
-preload=
-for lib in /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1; do
-  [ -f "$lib" ] && preload=$lib && break
-done
-if [ -z "$preload" ]; then
-  echo "skipped: libfaketime is not installed (apt-get install -y faketime)"
-  exit 77
-fi
-
-if [ $# -ge 2 ]; then
-  work=$2
-  mkdir -p "$work"
-  rm -rf "$work/build" "$work/boards" "$work/linux" "$work"/dos[0-9]*
-else
-  work=$(mktemp -d)
-fi
-chmod 755 "$work"
-start=$SECONDS
-
-build_dos "$work"
+need_emulator_tools "${tools[@]}"
+preload=$(faketime_library)
 
 # Root writes a file of mode 0444: the read-only bulletin is only refused
 # when both builds run as a user the mode applies to.
@@ -61,16 +46,40 @@ as_user=()
 if [ "$(id -u)" -eq 0 ]; then
   export DOSBOX_AS_USER=65534:65534
   as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  if ! "${as_user[@]}" true 2>/dev/null; then
+    echo "skipped: cannot switch to user 65534 with setpriv (no CAP_SETUID?); the read-only board needs a user that 0444 applies to"
+    exit 77
+  fi
 fi
-# That user must reach the boards and the Linux binary (a copy in WORK_DIR).
+
+made_work=
+if [ $# -ge 2 ]; then
+  work=$2
+  mkdir -p "$work"
+  rm -rf "$work/build" "$work/boards" "$work/linux" "$work"/dos[0-9]*
+else
+  work=$(mktemp -d)
+  made_work=1
+fi
+chmod 755 "$work"
+# That user must reach the boards and the Linux binary (a copy in the work
+# folder): where a parent folder is closed to others (a home of mode 0700,
+# a mktemp -d), the work goes to a folder of its own in /tmp, which every
+# user reaches.
+if [ ${#as_user[@]} -gt 0 ] && ! "${as_user[@]}" test -x "$work"; then
+  [ -n "$made_work" ] && rm -rf "$work"
+  work=$(mktemp -d /tmp/dayroll-differential.XXXXXX)
+  made_work=1
+  chmod 755 "$work"
+  echo "user 65534 cannot reach the work folder given: the runs are in $work"
+fi
+start=$SECONDS
+
+build_dos "$work"
 cp "$linux" "$work/dayroll-linux"
 linux=$work/dayroll-linux
-if [ ${#as_user[@]} -gt 0 ] && ! "${as_user[@]}" true 2>/dev/null; then
-  echo "skipped: cannot switch to user 65534 with setpriv (no CAP_SETUID?); the read-only board needs a user that 0444 applies to"
-  exit 77
-fi
 if [ ${#as_user[@]} -gt 0 ] && ! "${as_user[@]}" test -x "$linux"; then
-  echo "error: user 65534 cannot reach $work (a parent folder closed to others?); give another WORK_DIR" >&2
+  echo "error: user 65534 cannot reach $linux" >&2
   exit 1
 fi
 at="1993-03-02 10:15:00"
@@ -204,6 +213,29 @@ cp "$boards/SEVDAYS/ACTIVITY.LOG" "$boards/RDONLY/"
 printf 'YESTERDAY\x27S BULLETIN\r\n' >"$boards/RDONLY/BULL.BBS"
 chmod 444 "$boards/RDONLY/BULL.BBS"
 
+# An old bulletin far longer than the new one, and an old calls.dat that
+# is not empty: both replaced, never extended.
+table_board OLDBULL 0 BULL.BBS
+config OLDBULL ACTIVITY.LOG
+cp "$boards/SEVDAYS/ACTIVITY.LOG" "$boards/OLDBULL/"
+for ((i = 1; i <= 300; i++)); do
+  printf '@6E@%02d:%02d @6A@AN OLD CALLER %-20d @6E@SOMEWHERE, ST %24s @6A@2400    @00@\r\n' $((i % 24)) $((i % 60)) "$i" ''
+done >"$boards/OLDBULL/BULL.BBS"
+printf 'OLD CALLS\r\n%.0s' {1..200} >"$boards/OLDBULL/calls.dat"
+
+# A read-only calls.dat: not found on both, the bulletin's header written.
+table_board RDCALLS 1 BULL.BBS
+config RDCALLS ACTIVITY.LOG
+cp "$boards/SEVDAYS/ACTIVITY.LOG" "$boards/RDCALLS/"
+printf 'KEPT\r\n' >"$boards/RDCALLS/calls.dat"
+chmod 444 "$boards/RDCALLS/calls.dat"
+
+# The bulletin in one folder of the board and the log in another.
+table_board SUBDIRS 0 'BULLS\TODAY.BBS'
+mkdir "$boards/SUBDIRS/BULLS" "$boards/SUBDIRS/LOGS"
+config SUBDIRS LOGS/WC.LOG  # DOS takes / for \ too
+cp "$boards/SEVDAYS/ACTIVITY.LOG" "$boards/SUBDIRS/LOGS/WC.LOG"
+
 table=$(cd "$boards" && ls -d */ | tr -d /)
 perl "$here/differential_logs.pl" "$seed" "$random_boards" "$boards"
 for dir in "$boards"/R[0-9][0-9][0-9]; do
@@ -271,7 +303,7 @@ for ((s = 0; s < sessions; s++)); do
   printf 'CD \\\r\n' >>"$work/dos$s/ALL.BAT"
   [ -n "${DOSBOX_AS_USER:-}" ] && chown -R "$DOSBOX_AS_USER" "$work/dos$s"
   DOSBOX_TIMEOUT=${DOSBOX_TIMEOUT:-150} DOSBOX_RESULTS=$work/dos$s-results \
-    "$here/run_dosbox.sh" "$work/dos$s" 'CALL ALL.BAT' "$clock" >"$work/dos$s-harness.log" 2>&1 &
+    "$here/run_dos.sh" "$work/dos$s" 'CALL ALL.BAT' "$clock" >"$work/dos$s-harness.log" 2>&1 &
   dos_pids+=($!)
 done
 dos_failed=0
@@ -294,7 +326,7 @@ fail() {  # fail NAME WHAT
   failures=$((failures + 1))
 }
 # state FILE: what a file is, for the exit-code-free comparison of calls.dat.
-state() { if [ -f "$1" ]; then echo "$(stat -c %s "$1") bytes"; else echo missing; fi; }
+state() { if [ -n "$1" ] && [ -f "$1" ]; then echo "$(stat -c %s "$1") bytes"; else echo missing; fi; }
 # first_difference DOS LINUX: where two files part, with the bytes around.
 first_difference() {
   local at
@@ -332,17 +364,18 @@ for ((i = 0; i < ${#names[@]}; i++)); do
       fail "$name" "bulletin: $(state "$dos/$bulletin") on DOS, $(state "$lin/$bulletin") on Linux"
     fi
   fi
-  dos_calls=$(state "$dos/CALLS.DAT")
+  # DOS's name, or the board's where it was there before (one file either way).
+  dos_calls=$(state "$(find "$dos" -maxdepth 1 -iname calls.dat | head -n 1)")
   linux_calls=$(state "$lin/calls.dat")
   [ "$dos_calls" = "$linux_calls" ] || fail "$name" "calls.dat: $dos_calls on DOS, $linux_calls on Linux"
   [ "$linux_code" != 0 ] || [ "$linux_calls" = "0 bytes" ] || fail "$name" "calls.dat after exit 0: $linux_calls"
 done
 
-echo "$checked of ${#names[@]} boards compared ($(wc -w <<<"$table") from the table, $random_boards random, seed $seed); $sessions DOSBox session(s), clock x$rate; runs took $run_seconds s"
+echo "$checked of ${#names[@]} boards compared ($(wc -w <<<"$table") from the table, $random_boards random, seed $seed); $sessions ${DOS_EMULATOR:-dosbox} session(s) on a ${DOS_DISK:-folder}, clock x$rate; runs took $run_seconds s"
 if [ "$dos_failed" -ne 0 ] || [ "$failures" -gt 0 ]; then
   echo "$failures difference(s); the boards and runs are in $work"
-  echo "rerun: DAYROLL_DIFF_SEED=$seed DAYROLL_DIFF_BOARDS=$random_boards $0 $linux $work"
+  echo "rerun: DOS_EMULATOR=${DOS_EMULATOR:-dosbox} DOS_DISK=${DOS_DISK:-folder} DAYROLL_DIFF_SEED=$seed DAYROLL_DIFF_BOARDS=$random_boards $0 $1 $work"
   exit 1
 fi
 echo "all boards the same on both builds"
-[ $# -ge 2 ] || rm -rf "$work"
+[ -z "$made_work" ] || rm -rf "$work"

@@ -227,6 +227,14 @@ void ProbeFiles() {
        CloseFile(h, error);
   back = ReadBack("WRITE.NEW", error);
   Report("emptied", ok && back.length == 1 && back.bytes[0] == 'z' ? "ok" : "wrong");
+  // Emptied with a lower handle free: where the file must be created again,
+  // DOS hands out that one, and the caller's handle must still be the file.
+  int below = OpenFile("PROBE.DAT", FileMode::kRead, error);
+  h = OpenFile("WRITE.NEW", FileMode::kWrite, error);
+  ok = below >= 0 && h > below && WriteFile(h, "longer text", 11, error) && CloseFile(below, error) &&
+       EmptyFile(h, error) && WriteFile(h, "w", 1, error) && CloseFile(h, error);
+  back = ReadBack("WRITE.NEW", error);
+  Report("emptied-renumbered", ok && back.length == 1 && back.bytes[0] == 'w' ? "ok" : "wrong");
   h = OpenFile("NUL", FileMode::kWrite, error);
   Report("empty-device", h >= 0 && EmptyFile(h, error) && CloseFile(h, error) ? "ok" : ErrorText(error));
   // SyncFile: a file's bytes committed and still there; a device has none.
@@ -312,7 +320,8 @@ int main(int argc, char** argv) {
   Put(c, 2, 1, clock.bytes + 7, 0x1F);  // the date as text, on screen too
   c.cells[1][clock.length - 7].glyph = ' ';
 
-  // A wait of 550 ms is ten ticks; the stamp counts them.
+  // A wait of 550 ms is eleven ticks and the one under way; the stamp
+  // counts them.
   long before = ClockStamp();
   int left = WaitMilliseconds(550);
   long after = ClockStamp();

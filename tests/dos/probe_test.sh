@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# PROBE.COM in DOSBox: the DOS runtime and platform layer, without the core.
+# PROBE.COM in an emulator ($DOS_EMULATOR, on $DOS_DISK: see run_dos.sh):
+# the DOS runtime and platform layer, without the core.
 # Builds PROBE.COM and SCRDUMP.COM, runs the probe on a board folder under a
 # fixed date, and checks its exit code, the files it wrote and the screen it
 # left. Exit 77 (skipped) when a tool is missing.
@@ -12,7 +13,7 @@ work=${1:-$(mktemp -d)}
 mkdir -p "$work"
 
 . "$here/common.sh"
-need_tools clang++ ld dosbox faketime perl
+need_emulator_tools
 
 build_dos "$work" --tools
 
@@ -23,7 +24,7 @@ rm -rf "$board"
 mkdir -p "$board/SUBDIR"
 cp "$DAYROLL_DOS_BUILD/PROBE.COM" "$board/"
 
-code=$(DOSBOX_RESULTS=$work/run1 "$here/run_dosbox.sh" "$board" 'PROBE.COM 42 hello  world' '1993-03-02 10:15:00' | tail -n 1)
+code=$(DOSBOX_RESULTS=$work/run1 "$here/run_dos.sh" "$board" 'PROBE.COM 42 hello  world' '1993-03-02 10:15:00' | tail -n 1)
 check "exit code" 42 "$code"
 out=$(tr -d '\r' <"$board/PROBE.OUT")
 line() { printf '%s\n' "$out" | grep "^$1: " | head -n 1 | cut -d' ' -f2-; }
@@ -35,7 +36,9 @@ check "the date (faketime)" 1993-03-02 "$(line clock | cut -c1-10)"
 check "the time (faketime)" 10:15 "$(line clock | cut -c12-16)"
 check "a wait to its end" 0 "$(line wait-left)"
 ticks=$(line wait-ticks)
-check "550 ms waited as 10 or 11 ticks" yes "$([ "$ticks" -ge 10 ] && [ "$ticks" -le 12 ] && echo yes || echo "$ticks")"
+# 550 ms are 11 ticks, and the one under way at the start is counted too:
+# never a shorter wait (the stamp may be read a tick before the wait's).
+check "550 ms waited as 12 ticks" yes "$([ "$ticks" -ge 12 ] && [ "$ticks" -le 13 ] && echo yes || echo "$ticks")"
 check "no wait" 0 "$(line wait-zero)"
 check "no break yet" 0 "$(line break)"
 check "create, append, append nothing, read" 'ok 15 \r\n\r\n' "$(line readback)"
@@ -49,13 +52,18 @@ check "a directory is not read" 'Access denied' "$(line directory-read)"
 check "kWrite over an existing file" ok "$(line write-over)"
 check "kWrite creates a missing file" ok "$(line write-new)"
 check "EmptyFile" ok "$(line emptied)"
+check "EmptyFile, a lower handle free" ok "$(line emptied-renumbered)"
 check "EmptyFile on a device" ok "$(line empty-device)"
 check "SyncFile on a file" ok "$(line synced)"
 check "SyncFile on a device" ok "$(line sync-device)"
-check "WRITE.NEW" z "$(cat "$board/WRITE.NEW")"
+check "WRITE.NEW" w "$(cat "$board/WRITE.NEW")"
 # DOSBox has no SHARE: DOS says it has no locks, and the run goes on.
-check "LockFile without SHARE" unsupported "$(line lock)"
-check "LockFile, a second handle" unsupported "$(line lock-other)"
+# DOSBox-X locks a file on a folder (the same region twice for one program,
+# as two runs never come from one), but not on an image.
+locks=unsupported
+[ "${DOS_EMULATOR:-dosbox}" = dosbox-x ] && [ "${DOS_DISK:-folder}" = folder ] && locks=taken
+check "LockFile" "$locks" "$(line lock)"
+check "LockFile, a second handle" "$locks" "$(line lock-other)"
 check "SameFile through other names" yes "$(line same-file)"
 check "SameFile of two files" no "$(line other-file)"
 check "SameFile of a missing file" no "$(line missing-file)"
@@ -90,7 +98,7 @@ check "cursor at column 10, row 5" '09 04' "$(od -An -tx1 -j 4000 -N 2 "$bin" | 
 check "cursor shape restored" '06 07' "$(od -An -tx1 -j 4002 -N 2 "$bin" | sed 's/^ //')"
 
 # Exit code 0 comes through the end of the IF ERRORLEVEL chain.
-code=$(DOSBOX_RESULTS=$work/run2 "$here/run_dosbox.sh" "$board" 'PROBE.COM 0' | tail -n 1)
+code=$(DOSBOX_RESULTS=$work/run2 "$here/run_dos.sh" "$board" 'PROBE.COM 0' | tail -n 1)
 check "exit code 0" 0 "$code"
 check "argv, one word" '2 [DAYROLL] [0] null' "$(tr -d '\r' <"$board/PROBE.OUT" | grep '^args: ' | cut -d' ' -f2-)"
 

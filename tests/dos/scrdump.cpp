@@ -2,8 +2,9 @@
 // tests to read after a program has run: the 80 x 25 cells of the active
 // page (glyph, attribute; 4000 bytes), then the cursor's column and row
 // (0-based), the cursor's start and end lines (bit 5 of the start line
-// set: hidden), and the video mode and its columns (int 10h AH=0Fh). It
-// touches neither the screen nor the cursor.
+// set: hidden), the video mode and its columns (int 10h AH=0Fh), and the
+// cursor's start and end lines when BREAKIN broke in (0040:00F0, 0 0 when
+// it did not). It touches neither the screen nor the cursor.
 //
 // Usage: SCRDUMP FILE
 #include "platform/dos/dos_calls.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-unsigned char g_dump[80 * 25 * 2 + 6];
+unsigned char g_dump[80 * 25 * 2 + 8];
 
 }  // namespace
 
@@ -36,6 +37,10 @@ int main(int argc, char** argv) {
   g_dump[4003] = shape[0];
   g_dump[4004] = static_cast<unsigned char>(r.eax & 0xFFu);
   g_dump[4005] = static_cast<unsigned char>((r.eax >> 8) & 0xFFu);
+  unsigned char at_break[2] = {0, 0};  // end line, start line, as BREAKIN saw them
+  FarRead(0x0040, 0x00F0, at_break, sizeof at_break);
+  g_dump[4006] = at_break[1];
+  g_dump[4007] = at_break[0];
   int error = 0;
   int h = OpenFile(argv[1], FileMode::kCreate, error);
   if (h < 0) return 1;

@@ -35,6 +35,11 @@ long TicksForMilliseconds(long milliseconds) {
   return static_cast<long>((scaled + per_tick - 1) / per_tick);
 }
 
+long TicksToWaitFor(long milliseconds) {
+  if (milliseconds <= 0) return 0;
+  return TicksForMilliseconds(milliseconds) + 1;
+}
+
 long MillisecondsForTicks(long ticks) {
   if (ticks <= 0) return 0;
   return static_cast<long>(static_cast<long long>(ticks) * kPeriodsPerTick * 1000 / kTimerHz);

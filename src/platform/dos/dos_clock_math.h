@@ -17,5 +17,10 @@ long TicksBetween(long start, long now);
 // The ticks to wait for `milliseconds` (rounded up: never a shorter wait
 // than asked, but for the tick already under way), 0 for none.
 long TicksForMilliseconds(long milliseconds);
+// The ticks a wait of `milliseconds` sees go by, counted from a start
+// anywhere in a tick: one more than the milliseconds take, as the tick
+// under way at the start may be all but over. So the wait is never
+// shorter than asked (1,500 ms: 29 ticks, 1,538 to 1,593 ms), 0 for none.
+long TicksToWaitFor(long milliseconds);
 // The milliseconds `ticks` take, rounded down.
 long MillisecondsForTicks(long ticks);

@@ -29,6 +29,7 @@ const char* ErrorText(int error) {
     case 0x22: return "Invalid disk change";
     case kDosDiskFull: return "Disk full";
     case kDosIsDevice: return "Is a device, not a file";
+    case kDosNotEmptied: return "The old file could not be emptied";
     case 0x50: return "File exists";
     case kDosFailedCriticalError: return "Disk or device error";
     default: return "Unknown DOS error";

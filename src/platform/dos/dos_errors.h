@@ -12,3 +12,5 @@ constexpr int kDosFailedCriticalError = 0x53;
 constexpr int kDosDiskFull = 0x27;
 // Ours, not DOS's: a device (CON, NUL) named where a file is read.
 constexpr int kDosIsDevice = 0x100;
+// Ours: a file that stayed longer than 0 bytes after every way of emptying it.
+constexpr int kDosNotEmptied = 0x101;

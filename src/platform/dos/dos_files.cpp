@@ -42,6 +42,59 @@ bool Seek(int handle, unsigned how, int& error) {
   return Call(r, error);
 }
 
+// The file's length, as DOS's seek to its end gives it (DX:AX); the handle
+// then stands at the end.
+bool FileLength(int handle, unsigned long& length, int& error) {
+  DosRegisters r;
+  r.eax = 0x4202;
+  r.ebx = static_cast<unsigned long>(handle);
+  if (!Call(r, error)) return false;
+  length = ((r.edx & 0xFFFFu) << 16) | (r.eax & 0xFFFFu);
+  return true;
+}
+
+// The path each handle opened kWrite was opened by, for EmptyFile to create
+// the file again where the write of no bytes did not empty it.
+constexpr int kMaxWritten = 2;
+constexpr int kMaxPath = 128;  // DOS's own limit for a path, its 0 included
+struct WrittenFile {
+  int handle = -1;
+  char path[kMaxPath];
+};
+WrittenFile g_written[kMaxWritten];
+
+void RememberPath(int handle, const char* path) {
+  WrittenFile* slot = nullptr;
+  for (WrittenFile& w : g_written) {
+    if (w.handle == handle || (slot == nullptr && w.handle < 0)) slot = &w;
+  }
+  if (slot == nullptr) return;  // then EmptyFile has no second way, and says so
+  int n = 0;
+  while (path[n] != '\0' && n < kMaxPath - 1) {
+    slot->path[n] = path[n];
+    ++n;
+  }
+  if (path[n] != '\0') {  // longer than DOS takes: nothing to create again
+    slot->handle = -1;
+    return;
+  }
+  slot->path[n] = '\0';
+  slot->handle = handle;
+}
+
+const char* RememberedPath(int handle) {
+  for (const WrittenFile& w : g_written) {
+    if (w.handle == handle) return w.path;
+  }
+  return nullptr;
+}
+
+void ForgetPath(int handle) {
+  for (WrittenFile& w : g_written) {
+    if (w.handle == handle) w.handle = -1;
+  }
+}
+
 // Files locked by LockFile, unlocked at the end (DOS leaves a lock held at
 // the process's end undefined).
 constexpr int kMaxLocks = 4;
@@ -73,9 +126,24 @@ bool IsDevice(int handle) {
   return Call(r, error) && (r.edx & 0x80u) != 0;
 }
 
+// A file with DOS's read-only attribute. DOS itself refuses to write one,
+// but not every DOS: the FAT drivers of DOSBox and DOSBox-X open it for
+// writing all the same.
+bool ReadOnlyFile(const char* path) {
+  DosRegisters r;
+  r.eax = 0x4300;
+  r.edx = Address(path);
+  int error = 0;
+  return Call(r, error) && (r.ecx & 0x01u) != 0;
+}
+
 }  // namespace
 
 int OpenFile(const char* path, FileMode mode, int& error) {
+  if (mode != FileMode::kRead && ReadOnlyFile(path)) {
+    error = kDosAccessDenied;
+    return -1;
+  }
   DosRegisters r;
   r.edx = Address(path);
   switch (mode) {
@@ -98,9 +166,12 @@ int OpenFile(const char* path, FileMode mode, int& error) {
     create.ecx = 0;
     create.edx = Address(path);
     if (!Call(create, error)) return -1;
-    return static_cast<int>(create.eax & 0xFFFFu);
+    int handle = static_cast<int>(create.eax & 0xFFFFu);
+    RememberPath(handle, path);
+    return handle;
   }
   int handle = static_cast<int>(r.eax & 0xFFFFu);
+  if (mode == FileMode::kWrite) RememberPath(handle, path);
   if (mode == FileMode::kRead && IsDevice(handle)) {
     // CON, AUX, NUL...: not files. CON would wait on the keyboard, where
     // DOS itself swallows a Ctrl-C, and a nightly event must not hang.
@@ -155,6 +226,7 @@ bool WriteFile(int handle, const char* bytes, long length, int& error) {
 }
 
 bool CloseFile(int handle, int& error) {
+  ForgetPath(handle);
   DosRegisters r;
   r.eax = 0x3E00;
   r.ebx = static_cast<unsigned long>(handle);
@@ -177,6 +249,57 @@ bool SyncFile(int handle, int& error) {
   return Call(r, error);
 }
 
+namespace {
+
+bool NotEmptied(int& error) {
+  error = kDosNotEmptied;
+  return false;
+}
+
+bool Locked(int handle) {
+  for (int i = 0; i < g_lock_count; ++i) {
+    if (g_locked[i] == handle) return true;
+  }
+  return false;
+}
+
+// Empties the file behind `handle` the way every DOS honours: closed, then
+// created again by its path (AH=3Ch), under the same handle number (AH=46h
+// where DOS gave another) and with its lock taken again. Closed first, as
+// a second opening beside the first would leave the first's idea of the
+// file's length and clusters stale.
+bool CreateAgain(int handle, int& error) {
+  const char* remembered = RememberedPath(handle);
+  if (remembered == nullptr) return NotEmptied(error);
+  char path[kMaxPath];
+  for (int i = 0; (path[i] = remembered[i]) != '\0'; ++i) {
+  }
+  bool locked = Locked(handle);
+  if (!CloseFile(handle, error)) return false;
+  DosRegisters create;
+  create.eax = 0x3C00;
+  create.ecx = 0;
+  create.edx = Address(path);
+  if (!Call(create, error)) return false;
+  int made = static_cast<int>(create.eax & 0xFFFFu);
+  if (made != handle) {
+    DosRegisters move;
+    move.eax = 0x4600;
+    move.ebx = static_cast<unsigned long>(made);
+    move.ecx = static_cast<unsigned long>(handle);
+    bool moved = Call(move, error);
+    int ignored = 0;
+    CloseFile(made, ignored);
+    if (!moved) return false;
+  }
+  RememberPath(handle, path);
+  // Still listed in g_locked: only the lock itself went with the close.
+  if (locked && !LockCall(handle, 0, error)) return false;
+  return true;
+}
+
+}  // namespace
+
 bool EmptyFile(int handle, int& error) {
   DosRegisters info;  // IOCTL: DX bit 7 set for a device
   info.eax = 0x4400;
@@ -190,7 +313,13 @@ bool EmptyFile(int handle, int& error) {
   r.ebx = static_cast<unsigned long>(handle);
   r.ecx = 0;
   r.edx = 0;
-  return Call(r, error);
+  if (!Call(r, error)) return false;
+  // Not every DOS file system honours it (DOSBox's FAT driver ignores it):
+  // asked, not assumed, else the new text would follow the old.
+  unsigned long length = 0;
+  if (!FileLength(handle, length, error)) return false;
+  if (length == 0) return true;
+  return CreateAgain(handle, error) && FileLength(handle, length, error) && (length == 0 || NotEmptied(error));
 }
 
 LockResult LockFile(int handle, bool wait, int& error) {

@@ -22,7 +22,10 @@ struct Screen {
   unsigned page_offset = 0;    // where the active page starts in it
   unsigned page = 0;
   unsigned cursor_start = 6, cursor_end = 7;  // the shape the user had
-  int cursor_shown = -1;       // the visibility last set, -1 none yet
+  // The visibility last set. Shown at the start, as the model starts: the
+  // user's shape stays untouched, even a hidden one, until the model hides
+  // the cursor.
+  int cursor_shown = 1;
   int cursor_at = -1;          // the position last set (row << 8 | column), -1 none yet
   unsigned long old_ctrl_break = 0;  // int 1Bh before ours
 };
@@ -249,7 +252,7 @@ bool TakeBreak() {
 
 int WaitMilliseconds(int milliseconds) {
   if (milliseconds <= 0) return 0;
-  long need = TicksForMilliseconds(milliseconds);
+  long need = TicksToWaitFor(milliseconds);
   long start = BiosTicks();
   for (;;) {
     long gone = TicksBetween(start, BiosTicks());

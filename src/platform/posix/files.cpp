@@ -150,8 +150,17 @@ bool ReadPathFacts(const char* path, FileFacts& facts) {
 bool EmptyFile(int handle, int& error) {
   struct stat st{};
   if (fstat(handle, &st) == 0 && !S_ISREG(st.st_mode)) return true;
-  if (ftruncate(handle, 0) == 0) return true;
-  error = errno;
+  if (ftruncate(handle, 0) != 0) {
+    error = errno;
+    return false;
+  }
+  // Asked, not assumed: the new text must never follow old bytes.
+  if (fstat(handle, &st) != 0) {
+    error = errno;
+    return false;
+  }
+  if (st.st_size == 0) return true;
+  error = EIO;
   return false;
 }
 

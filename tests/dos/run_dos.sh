@@ -1,0 +1,342 @@
+#!/usr/bin/env bash
+# Runs one DOS command in an emulator, headless, and reports how it ended.
+#
+#   run_dos.sh [--emulator dosbox|dosbox-x] [--disk folder|image]
+#              BOARD_DIR COMMAND [FAKETIME]
+#
+# The emulator: DOSBox 0.74 (dosbox, Debian's) or DOSBox-X (dosbox-x: the
+# npm package `emulators` in WebAssembly under Node, installed by `npm ci`
+# in tests/dos); default $DOS_EMULATOR, else dosbox. C: is BOARD_DIR and
+# the current directory when COMMAND runs: with --disk folder (default
+# $DOS_DISK, else folder) the folder itself mounted, with --disk image a
+# FAT hard disk image made from it (fat_image.sh: a file of mode 0444 gets
+# DOS's read-only attribute) and read back into it afterwards, so either
+# way the files the command writes land in BOARD_DIR. COMMAND may be
+# several lines, run in turn (the exit code is the last one's); the
+# harness's own tools are on D: (D:\BREAKIN.COM to break in on a run,
+# D:\SETMODE.COM to start in another video mode, D:\CURSOR.COM in another
+# cursor shape).
+#
+# FAKETIME ("1993-03-02 10:15:00") sets the clock DOS starts from; it runs
+# on from there, N times fast with faketime's rate ("1993-03-02 10:15:00
+# x20"), and the BIOS ticks with it. DOSBox runs under libfaketime; DOSBox-X
+# gets DOS's own DATE and TIME commands and FASTCLK.COM (the timer's rate).
+#
+# Environment:
+#   DOS_IMAGE_FREE_KB  with --disk image: the image filled up to about that
+#                      many KB free (a full disk)
+#   DOS_FLOPPY         a folder put on a 1.44 MB floppy image as A: (read
+#                      back into it afterwards); DOS_FLOPPY_RO=1 mounts it
+#                      write-protected (DOSBox-X only: imgmount -ro)
+#   DOSBOX_MACHINE     the emulated PC (default svga_s3; hercules for a
+#                      monochrome screen)
+#   DOSBOX_CYCLES      cycles (default max; "fixed 200000" for a CPU whose
+#                      speed does not change with the load)
+#   DOSBOX_AS_USER     UID:GID, when run as root: DOSBox runs as that user
+#                      (setpriv), so the host refuses it what it refuses that
+#                      user (a file of mode 0444 on a folder). BOARD_DIR must
+#                      then be that user's to write. DOSBox only: DOSBox-X's
+#                      folder is a copy in its own memory, where a file of
+#                      mode 0444 is given DOS's read-only attribute
+#                      (D:\SETRO.COM) before COMMAND.
+#   DOSBOX_RESULTS     where the results go (default: a new temporary folder,
+#                      named on stdout):
+#     exitcode    COMMAND's exit code (ERRORLEVEL), a number
+#     screen.bin  the text screen after COMMAND: 80 x 25 cells of glyph and
+#                 attribute, then the cursor's column and row (0-based), its
+#                 start and end lines (start bit 5: hidden), the video mode
+#                 and its columns, the cursor's lines when BREAKIN broke in;
+#                 see scrdump.cpp
+#     screen.txt  the 25 rows of glyphs as text, a CR-less line each
+#     dosbox.log  what the emulator itself said
+#   DOSBOX_TIMEOUT     seconds before the run is killed (default 60): an
+#                      emulator never ends if the program hangs
+# The last line of stdout is the exit code. Exit status: 0 when the command
+# ran to its end, else non-zero.
+#
+# Needs dosbox and faketime, or node and `npm ci` in tests/dos; mtools and
+# dosfstools for images; SCRDUMP.COM and the other tools from
+# scripts/build-dos.sh --tools (in $DAYROLL_DOS_BUILD, default build-dos/).
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+PATH=$PATH:/usr/sbin:/sbin  # mkfs.fat
+
+emulator=${DOS_EMULATOR:-dosbox}
+disk=${DOS_DISK:-folder}
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --emulator) emulator=${2:-}; shift 2 ;;
+    --disk) disk=${2:-}; shift 2 ;;
+    --) shift; break ;;
+    -*) echo "error: unknown option $1" >&2; exit 2 ;;
+    *) break ;;
+  esac
+done
+if [ $# -lt 2 ] || [ $# -gt 3 ]; then
+  echo "usage: $0 [--emulator dosbox|dosbox-x] [--disk folder|image] BOARD_DIR COMMAND [FAKETIME]" >&2
+  exit 2
+fi
+case "$emulator" in dosbox | dosbox-x) ;; *) echo "error: --emulator is dosbox or dosbox-x, not $emulator" >&2; exit 2 ;; esac
+case "$disk" in folder | image) ;; *) echo "error: --disk is folder or image, not $disk" >&2; exit 2 ;; esac
+board=$(cd "$1" && pwd)
+command=$2
+faketime_at=${3:-}
+
+if [ "$emulator" = dosbox ] && ! command -v dosbox >/dev/null; then
+  echo "error: dosbox is not installed (apt-get install -y dosbox faketime)" >&2
+  exit 3
+fi
+if [ "$emulator" = dosbox-x ]; then
+  if ! command -v node >/dev/null; then
+    echo "error: node is not installed (apt-get install -y nodejs npm, then npm ci in $here)" >&2
+    exit 3
+  fi
+  if [ ! -f "$here/node_modules/emulators/dist/emulators.js" ]; then
+    echo "error: the emulators package is not installed (npm ci in $here)" >&2
+    exit 3
+  fi
+fi
+if { [ "$disk" = image ] || [ -n "${DOS_FLOPPY:-}" ]; } && ! command -v mkfs.fat >/dev/null; then
+  echo "error: mtools and dosfstools are not installed (apt-get install -y mtools dosfstools)" >&2
+  exit 3
+fi
+if [ -n "${DOS_FLOPPY_RO:-}" ] && [ "$emulator" = dosbox ]; then
+  echo "error: DOSBox 0.74 mounts no image write-protected (DOS_FLOPPY_RO needs --emulator dosbox-x)" >&2
+  exit 2
+fi
+preload=
+if [ -n "$faketime_at" ] && [ "$emulator" = dosbox ]; then
+  for lib in /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1; do
+    [ -f "$lib" ] && preload=$lib && break
+  done
+  if [ -z "$preload" ]; then
+    echo "error: libfaketime is not installed (apt-get install -y dosbox faketime)" >&2
+    exit 3
+  fi
+fi
+build=${DAYROLL_DOS_BUILD:-$root/build-dos}
+if [ ! -f "$build/SCRDUMP.COM" ]; then
+  echo "error: $build/SCRDUMP.COM is missing (scripts/build-dos.sh --tools builds it)" >&2
+  exit 3
+fi
+. "$here/fat_image.sh"
+
+results=${DOSBOX_RESULTS:-}
+if [ -z "$results" ]; then
+  results=$(mktemp -d)
+  echo "results in $results"
+fi
+mkdir -p "$results"
+rm -f "$results/exitcode" "$results/screen.bin" "$results/screen.txt"
+
+# D: holds the harness's own files, so the board sees only what COMMAND does.
+tools=$(mktemp -d)
+trap 'rm -rf "$tools"' EXIT
+cp "$build/SCRDUMP.COM" "$tools/"
+for tool in BREAKIN SETMODE FASTCLK CURSOR SETRO; do
+  [ -f "$build/$tool.COM" ] && cp "$build/$tool.COM" "$tools/"
+done
+
+cat >"$tools/dosbox.conf" <<CONF
+[sdl]
+output=surface
+fullscreen=false
+autolock=false
+waitonerror=false
+priority=normal,normal
+[dosbox]
+machine=${DOSBOX_MACHINE:-svga_s3}
+memsize=16
+[render]
+frameskip=10
+[cpu]
+core=auto
+cputype=auto
+cycles=${DOSBOX_CYCLES:-max}
+[mixer]
+nosound=true
+[midi]
+mpu401=none
+mididevice=none
+[sblaster]
+sbtype=none
+[gus]
+gus=false
+[speaker]
+pcspeaker=false
+tandy=off
+disney=false
+[joystick]
+joysticktype=none
+[serial]
+serial1=disabled
+serial2=disabled
+serial3=disabled
+serial4=disabled
+[dos]
+xms=false
+ems=false
+umb=false
+keyboardlayout=none
+[ipx]
+ipx=false
+CONF
+
+# The clock: for DOSBox-X, DOS's own commands (its DATE takes MM/DD/YYYY)
+# and the timer's rate.
+clock_lines=()
+if [ -n "$faketime_at" ] && [ "$emulator" = dosbox-x ]; then
+  at=${faketime_at#@}
+  rate=
+  case "$at" in *" x"*) rate=${at##* x}; at=${at% x*} ;; esac
+  date=${at%% *} time=${at#* }
+  clock_lines+=("DATE ${date:5:2}/${date:8:2}/${date:0:4}" "TIME $time")
+  [ -n "$rate" ] && clock_lines+=("D:\\FASTCLK.COM ${rate%%.*}")
+fi
+
+# The exit code through IF ERRORLEVEL (true for that code or any higher),
+# highest first; then the screen as COMMAND left it (ECHO OFF: the batch
+# file itself puts nothing on it). DOSBox-X's end is a line on the screen
+# after that (dosbox_x.js waits for it).
+{
+  printf '@ECHO OFF\r\n'
+  for line in "${clock_lines[@]}"; do printf '%s\r\n' "$line"; done
+  printf 'C:\r\n'
+  printf 'CD \\\r\n'
+  # DOSBox-X's folder is a copy in its memory, without the host's modes: a
+  # file of mode 0444 gets DOS's read-only attribute there from DOS itself
+  # (SETRO.COM: DOSBox-X's ATTRIB +R crashed it now and again).
+  # Nor does it hold an empty folder: DOS makes those.
+  if [ "$emulator" = dosbox-x ] && [ "$disk" = folder ]; then
+    (cd "$board" && find . -mindepth 1 -type d -empty | sort) | while read -r path; do
+      printf 'MD %s\r\n' "$(printf '%s' "${path#./}" | tr 'a-z/' 'A-Z\\')"
+    done
+    (cd "$board" && find . -type f ! -perm -u+w | sort) | while read -r path; do
+      printf 'D:\\SETRO.COM %s\r\n' "$(printf '%s' "${path#./}" | tr 'a-z/' 'A-Z\\')"
+    done
+  fi
+  printf '%s\n' "$command" | sed 's/$/\r/'
+  for ((n = 255; n >= 1; n--)); do printf 'IF ERRORLEVEL %d GOTO E%d\r\n' "$n" "$n"; done
+  printf 'ECHO 0 >D:\\EXITCODE.TXT\r\n'
+  printf 'GOTO DONE\r\n'
+  for ((n = 255; n >= 1; n--)); do
+    printf ':E%d\r\n' "$n"
+    printf 'ECHO %d >D:\\EXITCODE.TXT\r\n' "$n"
+    printf 'GOTO DONE\r\n'
+  done
+  printf ':DONE\r\n'
+  printf 'D:\\SCRDUMP.COM D:\\SCREEN.BIN\r\n'
+  if [ "$emulator" = dosbox-x ]; then printf 'ECHO DAYROLL-HARNESS-DONE\r\n'; else printf 'EXIT\r\n'; fi
+} >"$tools/RUN.BAT"
+
+# The disks, as files beside the tools (the emulator's user must write them).
+if [ "$disk" = image ]; then
+  fat_image_pack "$board" "$tools/C.IMG" "${DOS_IMAGE_FREE_KB:-}"
+fi
+if [ -n "${DOS_FLOPPY:-}" ]; then
+  floppy=$(cd "$DOS_FLOPPY" && pwd)
+  mkfs.fat -C "$tools/A.IMG" 1440 >/dev/null
+  (cd "$floppy" && find . -type f | sort) | while read -r path; do
+    mcopy -i "$tools/A.IMG" "$floppy/${path#./}" "::$(printf '%s' "${path#./}" | tr 'a-z' 'A-Z')"
+  done
+fi
+floppy_ro=
+[ -n "${DOS_FLOPPY_RO:-}" ] && floppy_ro=" -ro"
+
+status=0
+if [ "$emulator" = dosbox ]; then
+  if [ "$disk" = image ]; then
+    mount_c=(-c "imgmount c \"$tools/C.IMG\" -t hdd -size $(fat_image_geometry "$tools/C.IMG")")
+  else
+    mount_c=(-c "mount c \"$board\"")
+  fi
+  mount_a=()
+  [ -n "${DOS_FLOPPY:-}" ] && mount_a=(-c "imgmount a \"$tools/A.IMG\" -t floppy")
+  run=(dosbox -conf "$tools/dosbox.conf" -noconsole
+    "${mount_c[@]}" -c "mount d \"$tools\"" "${mount_a[@]}" -c "call d:\\RUN.BAT" -c "exit")
+  env_vars=(SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy)
+  as_user=()
+  if [ -n "${DOSBOX_AS_USER:-}" ]; then
+    chown -R "$DOSBOX_AS_USER" "$tools"
+    as_user=(setpriv --reuid="${DOSBOX_AS_USER%%:*}" --regid="${DOSBOX_AS_USER##*:}" --clear-groups)
+    env_vars+=(HOME="$tools")
+  fi
+  if [ -n "$faketime_at" ]; then
+    case "$faketime_at" in @*) ;; *) faketime_at="@$faketime_at" ;; esac
+    env_vars+=(LD_PRELOAD="$preload" FAKETIME="$faketime_at" FAKETIME_DONT_FAKE_MONOTONIC=1)
+  fi
+  (cd "$tools" && timeout -k 5 "${DOSBOX_TIMEOUT:-60}" "${as_user[@]}" env "${env_vars[@]}" "${run[@]}") \
+    >"$results/dosbox.log" 2>&1 || status=$?
+  exit_file=$tools/EXITCODE.TXT screen_file=$tools/SCREEN.BIN
+else
+  # The emulator's file system: D/ the tools, C/ the board (DOS names, upper
+  # case) or DISK/ the images; the same files come back under out/.
+  in=$tools/in out=$tools/out
+  mkdir -p "$in/D" "$out"
+  for file in "$tools"/*; do [ -f "$file" ] && cp "$file" "$in/D/"; done
+  rm -f "$in/D/C.IMG" "$in/D/A.IMG" "$in/D/dosbox.conf"
+  {
+    cat "$tools/dosbox.conf"
+    printf '[autoexec]\n'
+    if [ "$disk" = image ]; then
+      mkdir -p "$in/DISK"
+      mv "$tools/C.IMG" "$in/DISK/C.IMG"
+      printf 'imgmount c DISK/C.IMG -t hdd -size %s\n' "$(fat_image_geometry "$in/DISK/C.IMG")"
+    else
+      mkdir -p "$in/C"
+      (cd "$board" && find . -type d | sort) | while read -r path; do
+        mkdir -p "$in/C/$(printf '%s' "${path#./}" | tr 'a-z' 'A-Z')"
+      done
+      (cd "$board" && find . -type f) | while read -r path; do
+        cp "$board/${path#./}" "$in/C/$(printf '%s' "${path#./}" | tr 'a-z' 'A-Z')"
+      done
+      printf 'mount c C\n'
+    fi
+    printf 'mount d D\n'
+    if [ -n "${DOS_FLOPPY:-}" ]; then
+      mkdir -p "$in/DISK"
+      mv "$tools/A.IMG" "$in/DISK/A.IMG"
+      printf 'imgmount a DISK/A.IMG -t floppy%s\n' "$floppy_ro"
+    fi
+    printf 'call d:\\RUN.BAT\n'
+  } >"$tools/dosbox-x.conf"
+  (cd "$tools" && timeout -k 5 "${DOSBOX_TIMEOUT:-60}" node "$here/dosbox_x.js" "$tools/dosbox-x.conf" "$in" "$out") \
+    >"$results/node.log" 2>&1 || status=$?
+  # What DOS printed, then what Node said (a crash's last lines).
+  cat "$out/dosbox-x.log" >"$results/dosbox.log" 2>/dev/null || true
+  tail -c 2000 "$results/node.log" >>"$results/dosbox.log"
+  exit_file=$out/D/EXITCODE.TXT screen_file=$out/D/SCREEN.BIN
+  if [ "$status" -eq 0 ]; then
+    if [ "$disk" = image ]; then
+      mv "$out/DISK/C.IMG" "$tools/C.IMG"
+    else
+      mkdir -p "$out/C"
+      fat_image_replace "$out/C" "$board"
+    fi
+    [ -n "${DOS_FLOPPY:-}" ] && mv "$out/DISK/A.IMG" "$tools/A.IMG"
+  fi
+fi
+if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
+  echo "error: $emulator did not finish within ${DOSBOX_TIMEOUT:-60} s (the program hung?)" >&2
+  exit 4
+fi
+if [ ! -f "$exit_file" ]; then
+  echo "error: the command's exit code never came back ($emulator status $status; see $results/dosbox.log)" >&2
+  exit 5
+fi
+# The disks' files back where the command left them.
+[ "$disk" = image ] && fat_image_unpack "$tools/C.IMG" "$board"
+if [ -n "${DOS_FLOPPY:-}" ] && [ -f "$tools/A.IMG" ]; then
+  fat_image_unpack "$tools/A.IMG" "$floppy" 0
+fi
+tr -dc '0-9' <"$exit_file" >"$results/exitcode"
+if [ -f "$screen_file" ]; then
+  cp "$screen_file" "$results/screen.bin"
+  perl -e 'local $/; my $s = <STDIN>;
+    for my $r (0 .. 24) { my $line = "";
+      for my $c (0 .. 79) { $line .= substr($s, ($r * 80 + $c) * 2, 1) }
+      $line =~ s/ +$//; print "$line\n" }' <"$results/screen.bin" >"$results/screen.txt"
+fi
+cat "$results/exitcode"
+echo
