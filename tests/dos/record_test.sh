@@ -24,25 +24,7 @@ linux=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 tools=(clang++ ld dosbox faketime perl)
 [ "$(id -u)" -eq 0 ] && tools+=(setpriv)
 need_tools "${tools[@]}"
-preload=
-for lib in /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1; do
-  [ -f "$lib" ] && preload=$lib && break
-done
-if [ -z "$preload" ]; then
-  echo "skipped: libfaketime is not installed (apt-get install -y faketime)"
-  exit 77
-fi
-
-if [ $# -ge 2 ]; then
-  work=$2
-  mkdir -p "$work"
-  rm -rf "${work:?}"/*
-else
-  work=$(mktemp -d)
-fi
-chmod 755 "$work"
-build_dos "$work"
-failures=0
+preload=$(faketime_library)
 
 # Root writes a file of mode 0444: the read-only bulletin is refused only
 # when both builds run as a user the mode applies to.
@@ -52,6 +34,29 @@ if [ "$(id -u)" -eq 0 ]; then
   as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
   "${as_user[@]}" true 2>/dev/null || { echo "skipped: cannot switch to user 65534 with setpriv"; exit 77; }
 fi
+
+made_work=
+if [ $# -ge 2 ]; then
+  work=$2
+  mkdir -p "$work"
+  rm -rf "${work:?}"/*
+else
+  work=$(mktemp -d)
+  made_work=1
+fi
+chmod 755 "$work"
+# That user must reach the boards and the Linux binary (a copy in the work
+# folder): where a parent folder is closed to others (a home of mode 0700,
+# a mktemp -d), the work goes to a folder of its own in /tmp.
+if [ ${#as_user[@]} -gt 0 ] && ! "${as_user[@]}" test -x "$work"; then
+  [ -n "$made_work" ] && rm -rf "$work"
+  work=$(mktemp -d /tmp/dayroll-record.XXXXXX)
+  made_work=1
+  chmod 755 "$work"
+  echo "user 65534 cannot reach the work folder given: the runs are in $work"
+fi
+build_dos "$work"
+failures=0
 cp "$linux" "$work/dayroll-linux"
 linux=$work/dayroll-linux
 # The clock runs 10 times fast on both sides: the titles' 1.5 s pass quickly.
@@ -322,4 +327,4 @@ if [ "$failures" -gt 0 ]; then
   exit 1
 fi
 echo "all checks passed"
-[ $# -ge 2 ] || rm -rf "$work"
+[ -z "$made_work" ] || rm -rf "$work"
