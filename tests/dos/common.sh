@@ -15,6 +15,35 @@ need_tools() {
   done
 }
 
+# as_other_user: root writes a file of mode 0444, so the read-only boards
+# need a user the mode applies to: run as root, sets `as_user` (setpriv to
+# user 65534) and DOSBOX_AS_USER, or exits 77 when the switch is refused;
+# otherwise leaves `as_user` empty.
+as_other_user() {
+  as_user=()
+  [ "$(id -u)" -eq 0 ] || return 0
+  export DOSBOX_AS_USER=65534:65534
+  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  if ! "${as_user[@]}" true 2>/dev/null; then
+    echo "skipped: cannot switch to user 65534 with setpriv (no CAP_SETUID?); the read-only boards need a user that 0444 applies to"
+    exit 77
+  fi
+}
+
+# reachable_work NAME: that user must reach $work (the boards, a copy of the
+# Linux binary): where a parent folder is closed to others (a home of mode
+# 0700, a mktemp -d), the work moves to a folder of its own in /tmp, which
+# every user reaches, and `made_work` is set.
+reachable_work() {
+  if [ ${#as_user[@]} -gt 0 ] && ! "${as_user[@]}" test -x "$work"; then
+    [ -n "$made_work" ] && rm -rf "$work"
+    work=$(mktemp -d "/tmp/dayroll-$1.XXXXXX")
+    made_work=1
+    chmod 755 "$work"
+    echo "user 65534 cannot reach the work folder given: the runs are in $work"
+  fi
+}
+
 # need_emulator_tools [TOOL...]: need_tools for the build, the emulator
 # $DOS_EMULATOR runs on (default dosbox) and the disk of $DOS_DISK
 # (default folder), and TOOL...

@@ -26,14 +26,8 @@ tools=(clang++ ld dosbox faketime perl)
 need_tools "${tools[@]}"
 preload=$(faketime_library)
 
-# Root writes a file of mode 0444: the read-only bulletin is refused only
-# when both builds run as a user the mode applies to.
-as_user=()
-if [ "$(id -u)" -eq 0 ]; then
-  export DOSBOX_AS_USER=65534:65534
-  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-  "${as_user[@]}" true 2>/dev/null || { echo "skipped: cannot switch to user 65534 with setpriv"; exit 77; }
-fi
+# The read-only bulletin runs both builds as another user.
+as_other_user
 
 made_work=
 if [ $# -ge 2 ]; then
@@ -45,16 +39,7 @@ else
   made_work=1
 fi
 chmod 755 "$work"
-# That user must reach the boards and the Linux binary (a copy in the work
-# folder): where a parent folder is closed to others (a home of mode 0700,
-# a mktemp -d), the work goes to a folder of its own in /tmp.
-if [ ${#as_user[@]} -gt 0 ] && ! "${as_user[@]}" test -x "$work"; then
-  [ -n "$made_work" ] && rm -rf "$work"
-  work=$(mktemp -d /tmp/dayroll-record.XXXXXX)
-  made_work=1
-  chmod 755 "$work"
-  echo "user 65534 cannot reach the work folder given: the runs are in $work"
-fi
+reachable_work record
 build_dos "$work"
 failures=0
 cp "$linux" "$work/dayroll-linux"
