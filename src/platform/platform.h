@@ -8,15 +8,64 @@
 // header and no system header.
 #pragma once
 
-struct Console;
-struct ClockReading;
+// ---- What the core hands down ---------------------------------------------
+
+// The PC text screen: 80 x 25 cells, each laid out as in video memory.
+constexpr int kScreenColumns = 80;
+constexpr int kScreenRows = 25;
+// Light grey on black: what a PC console usually starts in, and what is
+// assumed where the attribute under the cursor cannot be read.
+constexpr unsigned char kStartupAttribute = 0x07;
+
+// A CP437 byte, then its colour attribute.
+struct Cell {
+  unsigned char glyph = ' ';
+  unsigned char attribute = kStartupAttribute;
+  bool operator==(const Cell&) const = default;
+};
+
+enum class ConsoleOutput {
+  kModelOnly,  // tests: nothing leaves the process, delays do not wait
+  kScreen,     // the platform keeps a screen in step with the grid
+  kPlain,      // one line per message; the platform may show the grid as well
+};
+
+// What PresentConsole is to show: the grid, the cursor and the bells.
+struct ConsoleFrame {
+  const Cell (*cells)[kScreenColumns] = nullptr;  // kScreenRows rows
+  int cursor_column = 1, cursor_row = 1;          // screen coordinates
+  bool cursor_visible = true;
+  bool whole_window = true;  // the console's window is the whole screen
+  int bells = 0;             // bells to sound
+  bool changed = true;       // the cells changed since a frame was last shown
+  ConsoleOutput output = ConsoleOutput::kModelOnly;
+};
+
+// The local date and time.
+struct ClockReading {
+  int year = 0;    // four digits
+  int month = 0;   // 1..12
+  int day = 0;     // 1..31
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+  int hundredths = 0;
+};
 
 // ---- The process ---------------------------------------------------------
 
-// Chooses how the console is shown (sets `c.output` and the start-up
-// attribute in `c.attribute`), starts watching for the user's break and
-// takes the screen or terminal. Called once, before anything is drawn.
-void StartPlatform(Console& c);
+// How the console is shown, and the attribute it starts in.
+struct PlatformStart {
+  ConsoleOutput output = ConsoleOutput::kModelOnly;
+  unsigned char attribute = kStartupAttribute;
+};
+
+// Chooses how the console is shown, starts watching for the user's break
+// and takes the screen or terminal. Called once, before anything is drawn.
+// The platform calls back `show` to show the console at once (before it
+// waits, and at the end), and `take_break` when a user break cut short a
+// wait that ends the run (it ends the process unless it is ending).
+PlatformStart StartPlatform(void (*show)(), void (*take_break)());
 
 // Runs at EndProcess, the hook added last first (at most a few).
 void AddExitHook(void (*hook)());
@@ -27,6 +76,10 @@ void AddExitHook(void (*hook)());
 
 // The code given to EndProcess, for the exit hooks; 0 before.
 int EndingExitCode();
+
+// True once EndProcess began: the exit hooks still write, but a break can
+// no longer end the process a second time.
+bool ProcessEnding();
 
 // Writes `length` bytes to standard output, outside the console (the
 // answers to --help and --version); false when they could not all go out.
@@ -39,12 +92,13 @@ const char* OptionAnswer(const char* argument);
 
 // ---- The console ---------------------------------------------------------
 
-// Makes the screen show the model: changed cells, the cursor (position and
-// visibility), pending bells (then c.bells = 0, c.dirty = false). In plain
-// output, writes out the lines given so far.
-void PresentConsole(Console& c);
+// Makes the screen show `frame`: changed cells, the cursor (position and
+// visibility), the bells. In plain output, writes out the lines given so
+// far. True when the frame's cells and bells are shown now: the caller's
+// grid is then unchanged and its bells sounded.
+bool PresentConsole(const ConsoleFrame& frame);
 
-// Plain output (c.output == kPlain): part of one message line, CP437 bytes,
+// Plain output (ConsoleOutput::kPlain): part of one message line, CP437 bytes,
 // and the end of that line.
 void WritePlainText(const char* cp437, int length);
 void EndPlainLine();
