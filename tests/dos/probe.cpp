@@ -265,7 +265,7 @@ void ProbeFiles() {
   int other = OpenFile("PROBE.DAT", FileMode::kRead, error);
   Report("lock-other", names[static_cast<int>(LockFile(other, false, error))]);
   CloseFile(other, error);
-  // Left locked: EndProcess gives it back.
+  // Left locked: FinishProcess gives it back.
 
   Report("same-file", SameFile("PROBE.DAT", ".\\probe.dat") && SameFile("PROBE.DAT", "SUBDIR\\..\\PROBE.DAT") &&
                               SameFile("PROBE.DAT", "C:\\PROBE.DAT")
@@ -361,5 +361,5 @@ int main(int argc, char** argv) {
   Put(c, 3, 1, "done", 0x1A);
   c.cursor_visible = true;
   Present(c);
-  EndProcess(code);
+  FinishProcess(code);
 }

@@ -13,7 +13,6 @@ static_assert(sizeof(Cell) == 2, "a cell is laid out as in video memory: glyph, 
 namespace {
 
 constexpr int kRowBytes = kScreenColumns * 2;
-constexpr int kMaxExitHooks = 4;
 
 struct Screen {
   bool started = false;       // set by StartPlatform
@@ -66,11 +65,6 @@ bool StandardOutputIsConsole() {
   if ((r.flags & kCarryFlag) != 0) return true;
   return (r.edx & 0x80u) != 0 && (r.edx & 0x02u) != 0;
 }
-
-void (*g_exit_hooks[kMaxExitHooks])();
-int g_exit_hook_count = 0;
-int g_exit_code = 0;
-bool g_ending = false;
 
 unsigned Byte(unsigned long reg, int shift) { return static_cast<unsigned>((reg >> shift) & 0xFFu); }
 
@@ -268,19 +262,7 @@ int WaitMilliseconds(int milliseconds) {
   }
 }
 
-void AddExitHook(void (*hook)()) {
-  if (g_exit_hook_count < kMaxExitHooks) g_exit_hooks[g_exit_hook_count++] = hook;
-}
-
-int EndingExitCode() { return g_exit_code; }
-
-bool ProcessEnding() { return g_ending; }
-
-void EndProcess(int code) {
-  // A hook that ends the process itself goes on with the hooks still left.
-  if (!g_ending) g_exit_code = code;
-  g_ending = true;
-  while (g_exit_hook_count > 0) g_exit_hooks[--g_exit_hook_count]();
+void FinishProcess(int code) {
   ReleaseFileLocks();
 #ifdef DAYROLL_DOS_STACK_PROBE
   ReportStackDepth();

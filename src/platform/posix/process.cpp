@@ -26,10 +26,6 @@ void (*g_take_break)() = nullptr;
 FrontBuffer g_front;
 bool g_screen_broken = false;  // a write failed: the console is no longer shown
 PlainWriter g_plain;
-int g_ending_code = 0;
-bool g_ending = false;
-void (*g_exit_hooks[4])() = {};
-int g_exit_hook_count = 0;
 
 // What the signals asked for, done. True when the terminal changed under
 // the screen: it is drawn anew, whole, at the next showing.
@@ -184,14 +180,7 @@ PlatformStart StartPlatform(void (*show)(), void (*take_break)()) {
   return start;
 }
 
-void AddExitHook(void (*hook)()) {
-  if (g_exit_hook_count < 4) g_exit_hooks[g_exit_hook_count++] = hook;
-}
-
-void EndProcess(int code) {
-  g_ending_code = code;
-  g_ending = true;
-  while (g_exit_hook_count > 0) g_exit_hooks[--g_exit_hook_count]();
+void FinishProcess(int code) {
   // Shown a last time (which also leaves the cursor's park right for the
   // window in use), then the terminal given back.
   ShowConsoleNow();
@@ -199,6 +188,3 @@ void EndProcess(int code) {
   std::exit(code);
 }
 
-int EndingExitCode() { return g_ending_code; }
-
-bool ProcessEnding() { return g_ending; }
