@@ -132,9 +132,9 @@ enum class FileMode {
 };
 
 // The `error` of an open or read that a signal cut short while it waited
-// (a FIFO without its writer). A user break during such a wait is taken
-// there, as at a console write (see PollBreak): the platform shows the
-// console before any wait. The caller tries again.
+// (a FIFO without its writer); the caller tries again. A user break during
+// such a wait is taken there (StartPlatform's `take_break`), and the
+// console is shown before any wait.
 constexpr int kErrorInterrupted = -1;
 
 // A handle (>= 0), or -1 with the reason in `error`.
@@ -147,9 +147,8 @@ long ReadFile(int handle, char* into, long capacity, int& error);
 bool WriteFile(int handle, const char* bytes, long length, int& error);
 bool CloseFile(int handle, int& error);
 // Waits until what was written through any handle of the file is on the
-// disk, so that a failure the system reports only then (a disk that is
-// full below its file system, a network share) is seen. A device or a pipe
-// has nothing to wait for.
+// disk, and fails with the failure the system reports only then. A device
+// or a pipe has nothing to wait for.
 bool SyncFile(int handle, int& error);
 // Empties a file opened kWrite. A device or a FIFO has nothing to empty.
 bool EmptyFile(int handle, int& error);
@@ -206,10 +205,9 @@ enum class WindowResult {
   kFailed,      // with `error`: the file shrank while it was read, or a
                 // mapping failed
 };
-// Maps the window that starts at byte `offset` of a file opened kRead (the
-// system's window starts at the page holding it) and gives up the one
-// before, whose bytes are then gone. The file's size is looked at first:
-// only bytes that exist are mapped.
+// Maps the window that starts at byte `offset` of a file opened kRead, only
+// bytes within the file's size, and gives up the one before (its bytes are
+// then gone).
 WindowResult MapFileWindow(int handle, long offset, const char*& bytes, long& length, int& error);
 // Gives up the last window. False, with `error`, when bytes of a window
 // vanished while it was read (the file was cut short between the look at
