@@ -12,6 +12,7 @@ set(DAYROLL_CORE_SOURCES
   src/scan/caller_row.cpp
   src/bulletin/bulletin.cpp
   src/run/exits.cpp
+  src/run/process_end.cpp
   src/run/run_files.cpp
   src/app/run.cpp
   src/app/options.cpp

@@ -13,7 +13,6 @@
 #include "platform/dos/dos_calls.h"
 #include "platform/bytes.h"
 #include "platform/platform.h"
-#include "screen/console.h"
 
 namespace {
 
@@ -49,7 +48,3 @@ int main(int argc, char** argv) {
   if (found != 0) return 3;
   return CloseFile(handle, error) ? 0 : 1;
 }
-
-// The platform layer's PresentConsole refers to these; READONLY never draws.
-int CursorColumn(const Console& c) { return c.left + c.x - 1; }
-int CursorRow(const Console& c) { return c.top + c.y - 1; }

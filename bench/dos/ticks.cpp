@@ -7,7 +7,6 @@
 // Usage: TICKS FILE LABEL    (FILE must exist; exit code 0, or 1 failed)
 #include "platform/dos/dos_calls.h"
 #include "platform/platform.h"
-#include "screen/console.h"
 
 int main(int argc, char** argv) {
   if (argc < 3) return 2;
@@ -34,7 +33,3 @@ int main(int argc, char** argv) {
   bool ok = WriteFile(handle, line, length, error);
   return CloseFile(handle, error) && ok ? 0 : 1;
 }
-
-// The platform layer's PresentConsole refers to these; TICKS never draws.
-int CursorColumn(const Console& c) { return c.left + c.x - 1; }
-int CursorRow(const Console& c) { return c.top + c.y - 1; }

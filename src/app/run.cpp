@@ -14,7 +14,6 @@ namespace {
 void LoadConfiguration(RunState& run) {
   ConfigOutcome& outcome = run.config_outcome;
   outcome = {};
-  outcome.read = true;
   run.config.ActivityLogPath.length = 0;
   run.config.BoardName.length = 0;
   int error = 0;

@@ -43,6 +43,8 @@ void AppendLine(BulletinText& out, const TextView* pieces, int count) {
 // One line of the bulletin: its pieces, then CR LF.
 template <class... Pieces>
 void Line(BulletinText& out, const Pieces&... pieces) {
+  // The empty view first keeps the array from being empty: a blank line
+  // has no pieces. It is skipped below.
   const TextView views[] = {TextView(), TextView(pieces)...};
   AppendLine(out, views + 1, static_cast<int>(sizeof...(Pieces)));
 }

@@ -8,25 +8,87 @@
 // header and no system header.
 #pragma once
 
-struct Console;
-struct ClockReading;
+// ---- What the core hands down ---------------------------------------------
+
+// The PC text screen: 80 x 25 cells, each laid out as in video memory.
+constexpr int kScreenColumns = 80;
+constexpr int kScreenRows = 25;
+// Light grey on black: what a PC console usually starts in, and what is
+// assumed where the attribute under the cursor cannot be read.
+constexpr unsigned char kStartupAttribute = 0x07;
+
+// A CP437 byte, then its colour attribute.
+struct Cell {
+  unsigned char glyph = ' ';
+  unsigned char attribute = kStartupAttribute;
+  bool operator==(const Cell&) const = default;
+};
+
+enum class ConsoleOutput {
+  kModelOnly,  // tests: nothing leaves the process, delays do not wait
+  kScreen,     // the platform keeps a screen in step with the grid
+  kPlain,      // one line per message; the platform may show the grid as well
+};
+
+// What PresentConsole is to show: the grid, the cursor and the bells.
+struct ConsoleFrame {
+  const Cell (*cells)[kScreenColumns] = nullptr;  // kScreenRows rows
+  int cursor_column = 1, cursor_row = 1;          // screen coordinates
+  bool cursor_visible = true;
+  bool whole_window = true;  // the console's window is the whole screen
+  int bells = 0;             // bells to sound
+  bool changed = true;       // the cells changed since a frame was last shown
+  ConsoleOutput output = ConsoleOutput::kModelOnly;
+};
+
+// The local date and time.
+struct ClockReading {
+  int year = 0;    // four digits
+  int month = 0;   // 1..12
+  int day = 0;     // 1..31
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+  int hundredths = 0;
+};
 
 // ---- The process ---------------------------------------------------------
 
-// Chooses how the console is shown (sets `c.output` and the start-up
-// attribute in `c.attribute`), starts watching for the user's break and
-// takes the screen or terminal. Called once, before anything is drawn.
-void StartPlatform(Console& c);
+// How the console is shown, and the attribute it starts in.
+struct PlatformStart {
+  ConsoleOutput output = ConsoleOutput::kModelOnly;
+  unsigned char attribute = kStartupAttribute;
+};
 
-// Runs at EndProcess, the hook added last first (at most a few).
+// Chooses how the console is shown, starts watching for the user's break
+// and takes the screen or terminal. Called once, before anything is drawn.
+// The platform calls back `show` to show the console at once (before it
+// waits, and at the end), and `take_break` when a user break cut short a
+// wait that ends the run (it ends the process unless it is ending).
+PlatformStart StartPlatform(void (*show)(), void (*take_break)());
+
+// The process's end is the same on every platform and kept in the core
+// (run/process_end.cpp); the platform gives only FinishProcess.
+
+// Runs at EndProcess, the hook added last first (at most four).
 void AddExitHook(void (*hook)());
 
-// Runs the exit hooks, shows the console one last time, puts the screen or
-// terminal back as the user had it, and ends the process with `code`.
+// Runs the exit hooks, then FinishProcess(code). A hook that ends the
+// process again goes on with the hooks still left, and the process ends
+// with that later code.
 [[noreturn]] void EndProcess(int code);
 
-// The code given to EndProcess, for the exit hooks; 0 before.
+// The code given to EndProcess last, for the exit hooks; 0 before.
 int EndingExitCode();
+
+// True once EndProcess began: the exit hooks still write, but a break can
+// no longer end the process a second time.
+bool ProcessEnding();
+
+// The platform's last step: shows the console one last time, puts the
+// screen or terminal back as the user had it, and ends the process with
+// `code`. A return from main ends the process here too, without the hooks.
+[[noreturn]] void FinishProcess(int code);
 
 // Writes `length` bytes to standard output, outside the console (the
 // answers to --help and --version); false when they could not all go out.
@@ -39,12 +101,13 @@ const char* OptionAnswer(const char* argument);
 
 // ---- The console ---------------------------------------------------------
 
-// Makes the screen show the model: changed cells, the cursor (position and
-// visibility), pending bells (then c.bells = 0, c.dirty = false). In plain
-// output, writes out the lines given so far.
-void PresentConsole(Console& c);
+// Makes the screen show `frame`: changed cells, the cursor (position and
+// visibility), the bells. In plain output, writes out the lines given so
+// far. True when the frame's cells and bells are shown now: the caller's
+// grid is then unchanged and its bells sounded.
+bool PresentConsole(const ConsoleFrame& frame);
 
-// Plain output (c.output == kPlain): part of one message line, CP437 bytes,
+// Plain output (ConsoleOutput::kPlain): part of one message line, CP437 bytes,
 // and the end of that line.
 void WritePlainText(const char* cp437, int length);
 void EndPlainLine();
@@ -69,9 +132,9 @@ enum class FileMode {
 };
 
 // The `error` of an open or read that a signal cut short while it waited
-// (a FIFO without its writer). A user break during such a wait is taken
-// there, as at a console write (see PollBreak): the platform shows the
-// console before any wait. The caller tries again.
+// (a FIFO without its writer); the caller tries again. A user break during
+// such a wait is taken there (StartPlatform's `take_break`), and the
+// console is shown before any wait.
 constexpr int kErrorInterrupted = -1;
 
 // A handle (>= 0), or -1 with the reason in `error`.
@@ -84,9 +147,8 @@ long ReadFile(int handle, char* into, long capacity, int& error);
 bool WriteFile(int handle, const char* bytes, long length, int& error);
 bool CloseFile(int handle, int& error);
 // Waits until what was written through any handle of the file is on the
-// disk, so that a failure the system reports only then (a disk that is
-// full below its file system, a network share) is seen. A device or a pipe
-// has nothing to wait for.
+// disk, and fails with the failure the system reports only then. A device
+// or a pipe has nothing to wait for.
 bool SyncFile(int handle, int& error);
 // Empties a file opened kWrite. A device or a FIFO has nothing to empty.
 bool EmptyFile(int handle, int& error);
@@ -143,10 +205,9 @@ enum class WindowResult {
   kFailed,      // with `error`: the file shrank while it was read, or a
                 // mapping failed
 };
-// Maps the window that starts at byte `offset` of a file opened kRead (the
-// system's window starts at the page holding it) and gives up the one
-// before, whose bytes are then gone. The file's size is looked at first:
-// only bytes that exist are mapped.
+// Maps the window that starts at byte `offset` of a file opened kRead, only
+// bytes within the file's size, and gives up the one before (its bytes are
+// then gone).
 WindowResult MapFileWindow(int handle, long offset, const char*& bytes, long& length, int& error);
 // Gives up the last window. False, with `error`, when bytes of a window
 // vanished while it was read (the file was cut short between the look at

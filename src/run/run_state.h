@@ -17,7 +17,6 @@ struct RunConfig {
 // keeps the bulletin off the log); what happened is acted on at the
 // configuration's own step of the run.
 struct ConfigOutcome {
-  bool read = false;        // done
   int open_error = 0;       // the reason it could not be opened; 0 when it was
   bool read_failed = false;
   bool close_failed = false;

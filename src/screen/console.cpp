@@ -98,6 +98,10 @@ void FinishConsole() {
   FlushConsole(c);
 }
 
+void ShowProcessConsole() { FlushConsole(*g_process_console); }
+
+void TakeProcessBreak() { PollBreak(*g_process_console); }
+
 }  // namespace
 
 void SetWindow(Console& c, int x1, int y1, int x2, int y2) {
@@ -186,7 +190,7 @@ void CursorVisibility(Console& c, bool visible) {
 }
 
 void PollBreak(Console& c) {
-  if (c.ending || !TakeBreak()) return;
+  if (ProcessEnding() || !TakeBreak()) return;
   c.decoration = false;  // what follows are messages, even mid-frame
   // Written without a further break check: a second Ctrl-C must not
   // interrupt the first one's message.
@@ -202,7 +206,24 @@ void PollBreak(Console& c) {
 }
 
 void FlushConsole(Console& c) {
-  if (c.output != ConsoleOutput::kModelOnly) PresentConsole(c);
+  if (c.output == ConsoleOutput::kModelOnly) return;
+  if (PresentConsole(FrameOf(c))) {
+    c.bells = 0;
+    c.dirty = false;
+  }
+}
+
+ConsoleFrame FrameOf(const Console& c) {
+  ConsoleFrame f;
+  f.cells = c.cells;
+  f.cursor_column = CursorColumn(c);
+  f.cursor_row = CursorRow(c);
+  f.cursor_visible = c.cursor_visible;
+  f.whole_window = c.right - c.left + 1 == kScreenColumns && c.bottom - c.top + 1 == kScreenRows;
+  f.bells = c.bells;
+  f.changed = c.dirty;
+  f.output = c.output;
+  return f;
 }
 
 int CursorColumn(const Console& c) { return c.left + c.x - 1; }
@@ -210,6 +231,8 @@ int CursorRow(const Console& c) { return c.top + c.y - 1; }
 
 void StartConsole(Console& c) {
   g_process_console = &c;
-  StartPlatform(c);
+  PlatformStart start = StartPlatform(ShowProcessConsole, TakeProcessBreak);
+  c.output = start.output;
+  c.attribute = start.attribute;
   AddExitHook(FinishConsole);
 }

@@ -6,13 +6,8 @@
 // not a screen each message goes out as one plain line instead.
 #pragma once
 
+#include "platform/platform.h"
 #include "text/text.h"
-
-constexpr int kScreenColumns = 80;
-constexpr int kScreenRows = 25;
-// Light grey on black: what a PC console usually starts in, and what is
-// assumed where the attribute under the cursor cannot be read.
-constexpr unsigned char kStartupAttribute = 0x07;
 
 enum ConsoleColour : unsigned char {
   kBlack = 0,
@@ -20,19 +15,6 @@ enum ConsoleColour : unsigned char {
   kRed = 4,
   kLightCyan = 11,
   kWhite = 15,
-};
-
-// The layout of a cell in the PC's video memory: character, then attribute.
-struct Cell {
-  unsigned char glyph = ' ';
-  unsigned char attribute = kStartupAttribute;
-  bool operator==(const Cell&) const = default;
-};
-
-enum class ConsoleOutput {
-  kModelOnly,  // tests: nothing leaves the process, delays do not wait
-  kScreen,     // the platform keeps a screen in step with the grid
-  kPlain,      // one line per message; the platform may show the grid as well
 };
 
 struct Console {
@@ -47,9 +29,6 @@ struct Console {
   // what is written stays out of the plain output.
   bool decoration = false;
   ConsoleOutput output = ConsoleOutput::kModelOnly;
-  // The process is ending: the exit hooks still write, but a break can no
-  // longer end it a second time.
-  bool ending = false;
   // The plain line being written: begun, with text in it, and the blanks
   // held back since its last text (blanks at either end are layout).
   bool plain_open = false;
@@ -85,6 +64,9 @@ void PollBreak(Console& c);
 // before the program waits (a delay, an open or read that may block) and
 // when it ends.
 void FlushConsole(Console& c);
+
+// What the platform is handed to show `c` (PresentConsole).
+ConsoleFrame FrameOf(const Console& c);
 
 // The screen coordinates of the cursor.
 int CursorColumn(const Console& c);

@@ -95,6 +95,8 @@ void DrawStatusScreen(Console& c, const Clock& clock) {
   TextColour(c, kWhite);
   TextBackground(c, kBlue);
   WriteText(c, TitleBar().View());
+  // Blue again, though the bar left it so: the box's colour is set with the
+  // box, as the screen's drawing sequence has it.
   TextBackground(c, kBlue);
   DrawBox(c, 1, 1, 80, 3, kDoubleLine);
   MoveCursor(c, 1, 23);
@@ -123,6 +125,8 @@ void DrawStatusScreen(Console& c, const Clock& clock) {
   TextBackground(c, kBlack);
 }
 
+// The repeated clears and the cursor shown twice are the closing sequence
+// as it is drawn, not a slip: only the last clear, white on black, stays.
 void CloseStatusScreen(Console& c) {
   ClearWindow(c);
   CursorVisibility(c, true);

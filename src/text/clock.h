@@ -4,17 +4,8 @@
 // Time reaches the program only through a Clock, so tests can pin it.
 #pragma once
 
+#include "platform/platform.h"
 #include "text/text.h"
-
-struct ClockReading {
-  int year = 0;    // four digits
-  int month = 0;   // 1..12
-  int day = 0;     // 1..31
-  int hour = 0;
-  int minute = 0;
-  int second = 0;
-  int hundredths = 0;
-};
 
 struct Clock {
   bool fixed = false;       // tests: always answer `fixed_at`

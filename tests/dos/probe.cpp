@@ -10,14 +10,26 @@
 #include "screen/console.h"
 #include "text/clock.h"
 
-// The core's console.cpp is not linked in: the probe draws into the model
-// itself, and these are the two of its functions the platform layer calls.
-int CursorColumn(const Console& c) { return c.left + c.x - 1; }
-int CursorRow(const Console& c) { return c.top + c.y - 1; }
-
 namespace {
 
 Console g_console;
+
+// The core's console.cpp is not linked in: the probe draws into the model
+// itself and hands it to the platform as the core would.
+void Present(Console& c) {
+  ConsoleFrame f;
+  f.cells = c.cells;
+  f.cursor_column = c.left + c.x - 1;
+  f.cursor_row = c.top + c.y - 1;
+  f.cursor_visible = c.cursor_visible;
+  f.bells = c.bells;
+  f.changed = c.dirty;
+  f.output = c.output;
+  if (PresentConsole(f)) {
+    c.bells = 0;
+    c.dirty = false;
+  }
+}
 
 struct Line {
   char bytes[200];
@@ -253,7 +265,7 @@ void ProbeFiles() {
   int other = OpenFile("PROBE.DAT", FileMode::kRead, error);
   Report("lock-other", names[static_cast<int>(LockFile(other, false, error))]);
   CloseFile(other, error);
-  // Left locked: EndProcess gives it back.
+  // Left locked: FinishProcess gives it back.
 
   Report("same-file", SameFile("PROBE.DAT", ".\\probe.dat") && SameFile("PROBE.DAT", "SUBDIR\\..\\PROBE.DAT") &&
                               SameFile("PROBE.DAT", "C:\\PROBE.DAT")
@@ -282,7 +294,9 @@ int main(int argc, char** argv) {
   Add(args, argv[argc] == nullptr ? " null" : " not-null");
   Report(args);
 
-  StartPlatform(g_console);
+  PlatformStart start = StartPlatform(nullptr, nullptr);
+  g_console.output = start.output;
+  g_console.attribute = start.attribute;
   ReportNumber("start-attribute", g_console.attribute);
   Console& c = g_console;
   for (auto& row : c.cells) {
@@ -295,7 +309,7 @@ int main(int argc, char** argv) {
   c.y = 5;
   c.cursor_visible = false;
   c.bells = 1;
-  PresentConsole(c);
+  Present(c);
   ReportNumber("bells-after", c.bells);
   Report("dirty-after", c.dirty ? "true" : "false");
 
@@ -346,6 +360,6 @@ int main(int argc, char** argv) {
 
   Put(c, 3, 1, "done", 0x1A);
   c.cursor_visible = true;
-  PresentConsole(c);
-  EndProcess(code);
+  Present(c);
+  FinishProcess(code);
 }

@@ -9,7 +9,6 @@
 // Usage: SCRDUMP FILE
 #include "platform/dos/dos_calls.h"
 #include "platform/platform.h"
-#include "screen/console.h"
 
 namespace {
 
@@ -47,7 +46,3 @@ int main(int argc, char** argv) {
   bool ok = WriteFile(h, reinterpret_cast<const char*>(g_dump), sizeof g_dump, error);
   return CloseFile(h, error) && ok ? 0 : 1;
 }
-
-// The platform layer's PresentConsole refers to these; SCRDUMP never draws.
-int CursorColumn(const Console& c) { return c.left + c.x - 1; }
-int CursorRow(const Console& c) { return c.top + c.y - 1; }

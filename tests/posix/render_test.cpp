@@ -108,7 +108,7 @@ std::string Mismatches(const TerminalModel& t, const Console& c) {
 
 std::string Render(const Console& c, FrontBuffer& front) {
   std::string out;
-  RenderFrame(c, front, out);
+  RenderFrame(FrameOf(c), front, out);
   return out;
 }
 
@@ -265,13 +265,13 @@ TEST(Render, CursorParksBelowTheStatusScreen) {
   Console c;
   FrontBuffer front;
   ClearWindow(c);
-  EXPECT_EQ(ParkFor(c, front).row, 0) << "the whole screen as window: the cursor stays";
+  EXPECT_EQ(ParkFor(FrameOf(c), front).row, 0) << "the whole screen as window: the cursor stays";
   SetWindow(c, kProgressLeft, kProgressTop, kProgressRight, kProgressBottom);
-  EXPECT_EQ(ParkFor(c, front).row, kScreenRows);
-  EXPECT_FALSE(ParkFor(c, front).scrolls);
+  EXPECT_EQ(ParkFor(FrameOf(c), front).row, kScreenRows);
+  EXPECT_FALSE(ParkFor(FrameOf(c), front).scrolls);
   ForgetFrame(front, 60, 20);
-  EXPECT_EQ(ParkFor(c, front).row, 20);
-  EXPECT_TRUE(ParkFor(c, front).scrolls);
+  EXPECT_EQ(ParkFor(FrameOf(c), front).row, 20);
+  EXPECT_TRUE(ParkFor(FrameOf(c), front).scrolls);
 }
 
 // ---------------------------------------------------------------------------

@@ -60,5 +60,5 @@ long BiosTicks();
 // and the stack (dos.ld checks that it all fits).
 constexpr long kDosLogReadBufferSize = 12288;
 
-// Gives back the locks LockFile took (dos_files.cpp), at EndProcess.
+// Gives back the locks LockFile took (dos_files.cpp), at FinishProcess.
 void ReleaseFileLocks();

@@ -3,7 +3,6 @@
 #include "platform/dos/dos_calls.h"
 #include "platform/dos/dos_clock_math.h"
 #include "platform/platform.h"
-#include "text/clock.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "platform/dos/dos_clock_math.h"
 
-#include "text/clock.h"
+#include "platform/platform.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 
 constexpr int kDosFileNotFound = 0x02;
 constexpr int kDosAccessDenied = 0x05;
-constexpr int kDosInvalidHandle = 0x06;
 // What DOS returns when a critical error was answered "fail"; the real reason
 // is then asked of int 21h AH=59h.
 constexpr int kDosFailedCriticalError = 0x53;

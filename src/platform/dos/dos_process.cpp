@@ -7,17 +7,16 @@
 #include "platform/dos/dos_clock_math.h"
 #include "platform/dos/screen_math.h"
 #include "platform/platform.h"
-#include "screen/console.h"
 
 static_assert(sizeof(Cell) == 2, "a cell is laid out as in video memory: glyph, attribute");
 
 namespace {
 
 constexpr int kRowBytes = kScreenColumns * 2;
-constexpr int kMaxExitHooks = 4;
 
 struct Screen {
-  Console* console = nullptr;  // set by StartPlatform
+  bool started = false;       // set by StartPlatform
+  void (*show)() = nullptr;   // the console's: shows it at once
   unsigned segment = 0xB800;   // video memory of the mode in use
   unsigned page_offset = 0;    // where the active page starts in it
   unsigned page = 0;
@@ -66,11 +65,6 @@ bool StandardOutputIsConsole() {
   if ((r.flags & kCarryFlag) != 0) return true;
   return (r.edx & 0x80u) != 0 && (r.edx & 0x02u) != 0;
 }
-
-void (*g_exit_hooks[kMaxExitHooks])();
-int g_exit_hook_count = 0;
-int g_exit_code = 0;
-bool g_ending = false;
 
 unsigned Byte(unsigned long reg, int shift) { return static_cast<unsigned>((reg >> shift) & 0xFFu); }
 
@@ -134,9 +128,10 @@ int Clamp(int value, int low, int high) { return value < low ? low : value > hig
 
 }  // namespace
 
-void StartPlatform(Console& c) {
+PlatformStart StartPlatform(void (*show)(), void (*)()) {
+  PlatformStart start;
   // The screen is drawn either way; plain output is the record's.
-  c.output = StandardOutputIsConsole() ? ConsoleOutput::kScreen : ConsoleOutput::kPlain;
+  start.output = StandardOutputIsConsole() ? ConsoleOutput::kScreen : ConsoleOutput::kPlain;
   DosRegisters r;
   r.eax = 0x0F00;
   DosInt10(&r);
@@ -162,7 +157,7 @@ void StartPlatform(Console& c) {
   under.eax = 0x0800;
   under.ebx = static_cast<unsigned long>(page) << 8;
   DosInt10(&under);
-  c.attribute = static_cast<unsigned char>(Byte(under.eax, 8) & 0x7Fu);
+  start.attribute = static_cast<unsigned char>(Byte(under.eax, 8) & 0x7Fu);
 
   // The cursor's shape, read after any mode change: 0040:0060 holds its end
   // line, 0040:0061 its start line.
@@ -178,19 +173,21 @@ void StartPlatform(Console& c) {
   SetVector(0x1B, OwnVector(DosBreakHandler));
   SetVector(0x23, OwnVector(DosBreakHandler));
   SetVector(0x24, OwnVector(DosCriticalHandler));
-  g_screen.console = &c;
+  g_screen.started = true;
+  g_screen.show = show;
+  return start;
 }
 
-void PresentConsole(Console& c) {
+bool PresentConsole(const ConsoleFrame& c) {
   FlushRecord();
   // Shown before every read of the log: a model that did not change since
   // costs nothing (each look at video memory is a far copy of 4,000 bytes).
-  int cursor_at = ((Clamp(CursorRow(c), 1, kScreenRows) - 1) << 8) | (Clamp(CursorColumn(c), 1, kScreenColumns) - 1);
-  if (!c.dirty && c.bells == 0 && cursor_at == g_screen.cursor_at &&
+  int cursor_at = ((Clamp(c.cursor_row, 1, kScreenRows) - 1) << 8) | (Clamp(c.cursor_column, 1, kScreenColumns) - 1);
+  if (!c.changed && c.bells == 0 && cursor_at == g_screen.cursor_at &&
       (c.cursor_visible ? 1 : 0) == g_screen.cursor_shown) {
-    return;
+    return true;
   }
-  if (g_screen.console != nullptr && c.output != ConsoleOutput::kModelOnly) {
+  if (g_screen.started && c.output != ConsoleOutput::kModelOnly) {
     // Compared with what video memory holds, not with what we last wrote:
     // whatever DOS printed (a "^C") is put right as well.
     Cell shown[kScreenColumns];
@@ -226,8 +223,7 @@ void PresentConsole(Console& c) {
       DosInt10(&bell);
     }
   }
-  c.bells = 0;
-  c.dirty = false;
+  return true;
 }
 
 // A control byte from the log never reaches the record as it is: TYPE
@@ -266,25 +262,13 @@ int WaitMilliseconds(int milliseconds) {
   }
 }
 
-void AddExitHook(void (*hook)()) {
-  if (g_exit_hook_count < kMaxExitHooks) g_exit_hooks[g_exit_hook_count++] = hook;
-}
-
-int EndingExitCode() { return g_exit_code; }
-
-void EndProcess(int code) {
-  // A hook that ends the process itself goes on with the hooks still left.
-  if (!g_ending) g_exit_code = code;
-  g_ending = true;
-  // The hooks still write; a break can no longer end the process again.
-  if (g_screen.console != nullptr) g_screen.console->ending = true;
-  while (g_exit_hook_count > 0) g_exit_hooks[--g_exit_hook_count]();
+void FinishProcess(int code) {
   ReleaseFileLocks();
 #ifdef DAYROLL_DOS_STACK_PROBE
   ReportStackDepth();
 #endif
-  if (g_screen.console != nullptr) {
-    PresentConsole(*g_screen.console);
+  if (g_screen.started) {
+    if (g_screen.show != nullptr) g_screen.show();
     // The user's cursor as it was, whatever the model left it as.
     SetCursorShape((g_screen.cursor_start << 8) | g_screen.cursor_end);
     SetVector(0x1B, g_screen.old_ctrl_break);

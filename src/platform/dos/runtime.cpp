@@ -54,7 +54,7 @@ int DosStart() {
   return 1 + words;
 }
 
-void DosEnd(int code) { EndProcess(code); }
+void DosEnd(int code) { FinishProcess(code); }
 
 // The memory functions: string instructions, DF clear as _start left it.
 void* memcpy(void* to, const void* from, Size count) {

@@ -1,6 +1,6 @@
 #include "platform/dos/screen_math.h"
 
-#include "screen/console.h"
+#include "platform/platform.h"
 
 namespace {
 

@@ -44,7 +44,7 @@ _start:
   xorb %al, %al
   rep stosb
 #ifdef DAYROLL_DOS_STACK_PROBE
-  // Marks the free memory between .bss and the stack, so that EndProcess
+  // Marks the free memory between .bss and the stack, so that FinishProcess
   // can tell how deep the stack went (build-dos.sh --stack-probe).
   movw $__bss_end, %di
   movw %sp, %cx
@@ -60,7 +60,7 @@ _start:
   // int main(int, char**), by its C++ name: freestanding, main is an
   // ordinary function and its name is mangled.
   calll _Z4mainiPPc
-  calll DosEnd        // EndProcess(the code in EAX); never comes back
+  calll DosEnd        // FinishProcess(the code in EAX); never comes back
 no_memory:
   movw $no_memory_text, %dx
   movb $0x09, %ah

@@ -1,8 +1,9 @@
 // The answers to --help and --version on Linux: exactly those two
 // spellings, in the words of an installed package.
+#include <cstring>
+
 #include "dayroll_version.h"
 #include "platform/platform.h"
-#include "text/text.h"
 
 namespace {
 
@@ -31,8 +32,7 @@ constexpr const char kVersion[] =
 }  // namespace
 
 const char* OptionAnswer(const char* argument) {
-  TextView arg = argument;
-  if (arg == "--help") return kHelp;
-  if (arg == "--version") return kVersion;
+  if (std::strcmp(argument, "--help") == 0) return kHelp;
+  if (std::strcmp(argument, "--version") == 0) return kVersion;
   return nullptr;
 }

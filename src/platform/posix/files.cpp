@@ -13,7 +13,6 @@
 #include "platform/bytes.h"
 #include "platform/platform.h"
 #include "platform/posix/posix.h"
-#include "text/clock.h"
 
 int OpenForReading(const char* path) {
   // O_NOCTTY: a terminal opened by a session leader without one (a service)

@@ -17,17 +17,15 @@
 #include "platform/posix/posix.h"
 #include "platform/posix/terminal.h"
 #include "platform/posix/tty.h"
-#include "screen/console.h"
 
 namespace {
 
-Console* g_console = nullptr;
+// The console's, given at the start: shows it at once, takes a break.
+void (*g_show)() = nullptr;
+void (*g_take_break)() = nullptr;
 FrontBuffer g_front;
 bool g_screen_broken = false;  // a write failed: the console is no longer shown
 PlainWriter g_plain;
-int g_ending_code = 0;
-void (*g_exit_hooks[4])() = {};
-int g_exit_hook_count = 0;
 
 // What the signals asked for, done. True when the terminal changed under
 // the screen: it is drawn anew, whole, at the next showing.
@@ -39,20 +37,20 @@ bool ServiceSignals(bool drawing) {
   return true;
 }
 
-void DrawConsole(Console& c) {
-  if (g_screen_broken) return;
+// True when the frame is on the terminal, or gone to it as far as it took.
+bool DrawConsole(const ConsoleFrame& frame) {
+  if (g_screen_broken) return false;
   // A local, not a static: a static's destructor would run among the exit
   // hooks, before FinishConsole's last showing.
   std::string out;
-  RenderFrame(c, g_front, out);
-  CursorPark park = ParkFor(c, g_front);
+  RenderFrame(frame, g_front, out);
+  CursorPark park = ParkFor(frame, g_front);
   SetTtyPark(park.row, park.scrolls);
-  c.bells = 0;
-  c.dirty = false;
   if (!out.empty() && !WriteOutput(STDOUT_FILENO, out.data(), static_cast<long>(out.size()), nullptr)) {
     g_screen_broken = true;
     GiveUpTerminal();
   }
+  return true;
 }
 
 void FlushPlain() {
@@ -61,7 +59,7 @@ void FlushPlain() {
 }
 
 void ShowConsoleNow() {
-  if (g_console != nullptr && g_console->output != ConsoleOutput::kModelOnly) PresentConsole(*g_console);
+  if (g_show != nullptr) g_show();
 }
 
 }  // namespace
@@ -77,10 +75,11 @@ void AskTerminalSize(int& columns, int& rows) {
   }
 }
 
-void PresentConsole(Console& c) {
-  ServiceSignals(c.output == ConsoleOutput::kScreen);
-  if (c.output == ConsoleOutput::kScreen) DrawConsole(c);
-  if (c.output == ConsoleOutput::kPlain) FlushPlain();
+bool PresentConsole(const ConsoleFrame& frame) {
+  ServiceSignals(frame.output == ConsoleOutput::kScreen);
+  if (frame.output == ConsoleOutput::kScreen) return DrawConsole(frame);
+  if (frame.output == ConsoleOutput::kPlain) FlushPlain();
+  return false;
 }
 
 void WritePlainText(const char* cp437, int length) { PlainText(g_plain, cp437, length); }
@@ -99,7 +98,7 @@ bool ResumeAfterSignal(OnBreak on_break) {
   if (!TtyBreakPending()) return true;
   // Taken as at any console write: "^C" and the end of the run, unless the
   // run is ending already.
-  if (on_break == OnBreak::kEndRun && g_console != nullptr) PollBreak(*g_console);
+  if (on_break == OnBreak::kEndRun && g_take_break != nullptr) g_take_break();
   return false;
 }
 
@@ -161,31 +160,27 @@ int WaitMilliseconds(int milliseconds) {
   }
 }
 
-void StartPlatform(Console& c) {
-  g_console = &c;
-  c.attribute = kStartupAttribute;  // a terminal cannot tell the attribute under its cursor
+PlatformStart StartPlatform(void (*show)(), void (*take_break)()) {
+  g_show = show;
+  g_take_break = take_break;
+  PlatformStart start;
+  start.attribute = kStartupAttribute;  // a terminal cannot tell the attribute under its cursor
   bool terminal = isatty(STDOUT_FILENO) != 0;
   if (terminal) {
-    c.output = ConsoleOutput::kScreen;
+    start.output = ConsoleOutput::kScreen;
     int columns = 0, rows = 0;
     AskTerminalSize(columns, rows);
     g_front.columns = columns;
     g_front.rows = rows;
   } else {
-    c.output = ConsoleOutput::kPlain;
+    start.output = ConsoleOutput::kPlain;
     g_plain.fd = STDOUT_FILENO;
   }
   StartTty(terminal, terminal ? nullptr : &g_plain);
+  return start;
 }
 
-void AddExitHook(void (*hook)()) {
-  if (g_exit_hook_count < 4) g_exit_hooks[g_exit_hook_count++] = hook;
-}
-
-void EndProcess(int code) {
-  g_ending_code = code;
-  if (g_console != nullptr) g_console->ending = true;
-  while (g_exit_hook_count > 0) g_exit_hooks[--g_exit_hook_count]();
+void FinishProcess(int code) {
   // Shown a last time (which also leaves the cursor's park right for the
   // window in use), then the terminal given back.
   ShowConsoleNow();
@@ -193,4 +188,3 @@ void EndProcess(int code) {
   std::exit(code);
 }
 
-int EndingExitCode() { return g_ending_code; }

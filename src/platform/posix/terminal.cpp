@@ -42,14 +42,14 @@ int VisibleRows(const FrontBuffer& f) { return f.rows < kScreenRows ? f.rows : k
 int VisibleColumns(const FrontBuffer& f) { return f.columns < kScreenColumns ? f.columns : kScreenColumns; }
 
 // The cursor is shown only where the terminal has the cell for it.
-bool WantCursor(const Console& c, const FrontBuffer& f) {
-  return c.cursor_visible && CursorColumn(c) <= VisibleColumns(f) && CursorRow(c) <= VisibleRows(f);
+bool WantCursor(const ConsoleFrame& c, const FrontBuffer& f) {
+  return c.cursor_visible && c.cursor_column <= VisibleColumns(f) && c.cursor_row <= VisibleRows(f);
 }
 
-bool UpToDate(const Console& c, const FrontBuffer& f) {
+bool UpToDate(const ConsoleFrame& c, const FrontBuffer& f) {
   bool want_cursor = WantCursor(c, f);
-  return !c.dirty && f.known && want_cursor == f.cursor_shown &&
-         (!want_cursor || (CursorColumn(c) == f.shown_x && CursorRow(c) == f.shown_y));
+  return !c.changed && f.known && want_cursor == f.cursor_shown &&
+         (!want_cursor || (c.cursor_column == f.shown_x && c.cursor_row == f.shown_y));
 }
 
 // No cursor flicker while drawing. After a resize (the terminal rewraps
@@ -86,12 +86,12 @@ void DrawRow(const Cell* want, int y, FrontBuffer& f, std::string& out) {
   }
 }
 
-void PlaceCursor(const Console& c, FrontBuffer& f, std::string& out) {
+void PlaceCursor(const ConsoleFrame& c, FrontBuffer& f, std::string& out) {
   bool want_cursor = WantCursor(c, f);
   if (want_cursor) {
-    AppendMove(out, CursorColumn(c), CursorRow(c));
-    f.shown_x = CursorColumn(c);
-    f.shown_y = CursorRow(c);
+    AppendMove(out, c.cursor_column, c.cursor_row);
+    f.shown_x = c.cursor_column;
+    f.shown_y = c.cursor_row;
     out += "\x1b[?25h";
   }
   f.cursor_shown = want_cursor;
@@ -118,7 +118,7 @@ std::string AnsiSgr(unsigned char attribute) {
   return sgr;
 }
 
-void RenderFrame(const Console& c, FrontBuffer& f, std::string& out) {
+void RenderFrame(const ConsoleFrame& c, FrontBuffer& f, std::string& out) {
   if (UpToDate(c, f)) return;
   BeginFrame(f, out);
   for (int y = 1; y <= VisibleRows(f); ++y) DrawRow(c.cells[y - 1], y, f, out);
@@ -138,10 +138,10 @@ void ForgetFrame(FrontBuffer& f, int columns, int rows) {
 // land on the frame: the last row is blank there. On a terminal of fewer
 // rows that last row holds the screen, and a cursor below the rows shown
 // would put the prompt on the last one: the prompt gets a fresh line after it.
-CursorPark ParkFor(const Console& c, const FrontBuffer& f) {
+CursorPark ParkFor(const ConsoleFrame& c, const FrontBuffer& f) {
   int rows = VisibleRows(f);
-  bool full_window = c.right - c.left + 1 == kScreenColumns && c.bottom - c.top + 1 == kScreenRows;
-  bool off_screen = CursorRow(c) > rows;
+  bool full_window = c.whole_window;
+  bool off_screen = c.cursor_row > rows;
   CursorPark park;
   park.row = full_window && !off_screen ? 0 : rows;
   park.scrolls = rows < kScreenRows;

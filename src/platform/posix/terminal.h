@@ -9,7 +9,7 @@
 #include <csignal>
 #include <string>
 
-#include "screen/console.h"
+#include "platform/platform.h"
 
 // What the terminal is known to show, so only changed cells are sent.
 struct FrontBuffer {
@@ -23,11 +23,11 @@ struct FrontBuffer {
   int sent_attribute = -1;         // attribute of the last SGR sent, -1 unknown
 };
 
-// Appends to `out` what makes a terminal that shows `front` show `c`: the
+// Appends to `out` what makes a terminal that shows `front` show `frame`: the
 // changed cells, a bell when any is pending, the cursor. Appends nothing
 // when the terminal already shows it. `front` then describes the terminal
 // after those bytes.
-void RenderFrame(const Console& c, FrontBuffer& front, std::string& out);
+void RenderFrame(const ConsoleFrame& frame, FrontBuffer& front, std::string& out);
 
 // The terminal was resized or written on by someone else: it is `columns`
 // x `rows` now and nothing on it can be trusted.
@@ -40,7 +40,7 @@ struct CursorPark {
   int row = 0;
   bool scrolls = false;
 };
-CursorPark ParkFor(const Console& c, const FrontBuffer& front);
+CursorPark ParkFor(const ConsoleFrame& frame, const FrontBuffer& front);
 
 // Plain output. Whole lines are [0, finished): a handler of a fatal signal
 // may write those out (WriteFinishedLinesNow) while the main flow is
