@@ -10,8 +10,12 @@ namespace {
 // The console's startup colours stand for the reader's own: no code.
 constexpr std::string_view kReset = "\x1b[0m";
 
+// A new row's cells, as the console clears them: in the page and the art
+// in the attribute of the last clear of the screen (a "@1F@@CLS@" screen is
+// blue throughout); the UTF-8 lines keep the reader's own colours.
 void ResetRow(AnsiText& t) {
-  std::fill(std::begin(t.row), std::end(t.row), Cell{});
+  Cell blank{' ', t.format == TextFormat::kUtf8 ? kStartupAttribute : t.cleared};
+  std::fill(std::begin(t.row), std::end(t.row), blank);
   t.used = 0;
 }
 
@@ -83,9 +87,10 @@ void AnsiLineEnd(AnsiText& t) {
 
 void AnsiClearScreen(AnsiText& t) {
   if (t.used > 0) EmitRow(t);
+  t.cleared = t.attribute;
   ResetRow(t);
   t.column = 1;
-  if (t.format == TextFormat::kPage) PageClearScreen(t.page);
+  if (t.format == TextFormat::kPage) PageClearScreen(t.page, t.attribute);
   if (t.format == TextFormat::kAnsiArt) ArtClearScreen(t.art, t.attribute, t.out);
 }
 

@@ -23,6 +23,7 @@ enum class TextFormat : unsigned char {
 struct AnsiText {
   TextFormat format = TextFormat::kUtf8;
   unsigned char attribute = kStartupAttribute;
+  unsigned char cleared = kStartupAttribute;  // the attribute of the last clear
   Cell row[kScreenColumns]{};  // the cursor's row
   int used = 0;                // columns up to the last one written on it
   int column = 1;

@@ -185,6 +185,14 @@ void PageBegin(std::string& out, std::string_view title, const PageFont* font) {
       ".screen > div { height: 16px; white-space: pre; overflow: hidden; }\n"
       ".pause { margin: 0 0 16px 0; color: #FFFFFF; }\n"
       ".credit { margin: 0; font-family: sans-serif; font-size: 12px; }\n";
+  // A screen cleared in another background than black, "b" and its digit.
+  for (int bg = 1; bg < 8; ++bg) {
+    out += ".screen.b";
+    out += kHex[bg];
+    out += " { background: ";
+    out += kPalette[bg];
+    out += "; }\n";
+  }
   // A class per attribute, "a" and its two hex digits: the first names the
   // background, the second the foreground, so 24 rules cover all 128.
   for (int bg = 0; bg < 8; ++bg) {
@@ -215,7 +223,13 @@ void PageRow(PageState& p, const Cell* cells, int used, std::string& out) {
   }
   p.pending = PageBreak::kNone;
   if (!p.screen_open) {
-    out += "<div class=\"screen\">\n";
+    if (p.background == 0) {
+      out += "<div class=\"screen\">\n";
+    } else {
+      out += "<div class=\"screen b";
+      out += kHex[p.background];
+      out += "\">\n";
+    }
     p.screen_open = true;
   }
   const GlyphTable& t = Glyphs();
@@ -237,8 +251,9 @@ void PageRow(PageState& p, const Cell* cells, int used, std::string& out) {
   }
 }
 
-void PageClearScreen(PageState& p) {
+void PageClearScreen(PageState& p, unsigned char attribute) {
   if (p.pending == PageBreak::kNone) p.pending = PageBreak::kScreen;
+  p.background = attribute >> 4 & 7;
 }
 
 void PagePause(PageState& p, bool row_in_progress) {

@@ -22,6 +22,9 @@ struct PageState {
   int screen_rows = 0;
   PageBreak pending = PageBreak::kNone;
   bool pause_after_row = false;  // a pause came in the middle of the row in progress
+  // The background (0-7) a screen opened from now on stands in: the colour
+  // the last "@CLS@" cleared it in, as the board's screen shows it.
+  unsigned char background = 0;
 };
 
 // A font embedded in the page (`--font`), with what the page must say of it.
@@ -34,7 +37,8 @@ struct PageFont {
 // The page's head and the opening of its body. `title` is CP437.
 void PageBegin(std::string& out, std::string_view title, const PageFont* font);
 void PageRow(PageState& p, const Cell* cells, int used, std::string& out);
-void PageClearScreen(PageState& p);
+// A clear in `attribute`: the next row starts a new screen of its background.
+void PageClearScreen(PageState& p, unsigned char attribute);
 void PagePause(PageState& p, bool row_in_progress);
 // Closes the open screen, the body and the page.
 void PageEnd(PageState& p, std::string& out, const PageFont* font);

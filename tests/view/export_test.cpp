@@ -57,6 +57,11 @@ TEST(Page, RowsRunsAndScreens) {
        "<div class=\"screen\">\n<div><span class=\"a07\">a</span></div>\n</div>\n"
        "<div class=\"pause\">-- press any key --</div>\n"
        "<div class=\"screen\">\n<div><span class=\"a07\">b</span></div>\n</div>\n"},
+      // A screen stands in the colour it was cleared in, as the board shows
+      // it: past a row's end, and in the cells a line feed passes over.
+      {"@1F@@CLS@ab\nc\r\n@07@@CLS@d\r\n",
+       "<div class=\"screen b1\">\n<div><span class=\"a1F\">ab</span></div>\n<div><span class=\"a1F\">  c</span></div>\n</div>\n"
+       "<div class=\"screen\">\n<div><span class=\"a07\">d</span></div>\n</div>\n"},
       // Nothing follows a last pause: no break and no empty screen.
       {"a\r\n@PAUSE@", "<div class=\"screen\">\n<div><span class=\"a07\">a</span></div>\n</div>\n"},
       // Codes as they stand and a code cut off by the end of the file are text.

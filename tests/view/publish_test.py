@@ -118,9 +118,14 @@ class Boards:
             # the PC) and one more row.
             f.write(("@CLS@@0F@%s\r\n@1E@%s\r\n@2F@%s\r\n@07@after\r\n" % (HOSTILE[0], HOSTILE[1], "\u2550" * 80))
                     .encode("cp437"))
+        # A screen cleared in blue, as many display files begin: blue past
+        # each row's end, as the caller sees it.
+        blue = os.path.join(cls.work, "BLUE.BBS")
+        with open(blue, "wb") as f:
+            f.write(b"@1F@@CLS@Hello\r\n@1E@World\r\n")
         cls.bulletins = {"example": make_bulletin(os.path.join(cls.work, "example"), example),
                          "hostile": make_bulletin(os.path.join(cls.work, "hostile"), hostile),
-                         "names": names}
+                         "names": names, "blue": blue}
 
     @classmethod
     def remove(cls):
@@ -150,6 +155,12 @@ def chromium(page, *args):
         shutil.rmtree(profile, ignore_errors=True)
 
 
+def is_screen(attrs):
+    """A screen's block: class "screen", and "bN" where it was cleared in
+    another background than black."""
+    return len(attrs) == 1 and attrs[0][0] == "class" and re.match(r"^screen( b[1-7])?$", attrs[0][1]) is not None
+
+
 class PageReader(html.parser.HTMLParser):
     """The document as the browser holds it: every element with its
     attributes, and the text of each row of each screen."""
@@ -158,6 +169,7 @@ class PageReader(html.parser.HTMLParser):
         super().__init__(convert_charrefs=True)
         self.elements = []
         self.screens = []
+        self.backgrounds = []  # per screen: the PC colour it stands in
         self.stack = []
         self.row = None
         self.row_depth = 0
@@ -168,9 +180,11 @@ class PageReader(html.parser.HTMLParser):
             return  # no end tag
         parent = self.stack[-1] if self.stack else None
         self.stack.append((tag, attrs))
-        if tag == "div" and attrs == [("class", "screen")]:
+        if tag == "div" and is_screen(attrs):
             self.screens.append([])
-        elif tag == "div" and parent == ("div", [("class", "screen")]):
+            classes = attrs[0][1].split()
+            self.backgrounds.append(int(classes[1][1:], 16) if len(classes) > 1 else 0)
+        elif tag == "div" and parent is not None and parent[0] == "div" and is_screen(parent[1]):
             self.row = ""
             self.row_depth = len(self.stack)
 
@@ -215,7 +229,7 @@ class Page(unittest.TestCase):
                         self.assertEqual(attrs[0][0], "class")
                         self.assertRegex(attrs[0][1], r"^a[0-7][0-9A-F]$")
                     elif tag == "div":
-                        self.assertIn(attrs, ([], [("class", "screen")], [("class", "pause")]))
+                        self.assertTrue(attrs in ([], [("class", "pause")]) or is_screen(attrs), attrs)
                     else:
                         self.assertIn(tag, ALLOWED, "element <%s> in the page" % tag)
                         self.assertEqual(attrs, ALLOWED[tag])
@@ -242,7 +256,8 @@ class Page(unittest.TestCase):
                         glyph, attribute = row[c] if c < len(row) else (" ", 0x07)
                         fg, bg = PALETTE[attribute & 15], PALETTE[attribute >> 4 & 7]
                         if c >= len(row):
-                            fg = bg = PALETTE[0]  # the screen's own black past the row's end
+                            # Past the row's end, the screen's own colour.
+                            fg = bg = PALETTE[reader.backgrounds[0]]
                         x0, y0 = 16 + 8 * c, 16 + 16 * r
                         block = [image.getpixel((x, y)) for y in range(y0, y0 + 16) for x in range(x0, x0 + 8)]
                         where = "%s row %d column %d %r" % (name, r + 1, c + 1, glyph)
@@ -271,18 +286,27 @@ def tmux_screen(work, command):
             time.sleep(0.05)
         else:
             raise AssertionError("the command in tmux did not end")
-        captured = run(["tmux", "-S", socket, "capture-pane", "-p", "-e"]).stdout.decode("utf-8")
+        # -N keeps each row's trailing blanks, which carry the colour a
+        # screen was cleared in.
+        captured = run(["tmux", "-S", socket, "capture-pane", "-p", "-e", "-N"]).stdout.decode("utf-8")
     finally:
         run(["tmux", "-S", socket, "kill-server"])
     screen = []
+    # tmux writes a colour once, where it changes: rows go on with it. Bold
+    # is the bright foreground, as ANSI art writes it.
+    fg, bold, bg = 7, False, 0
     for line in captured.split("\n")[:25]:
-        cells, fg, bg, at = [], 7, 0, 0
-        for m in SGR.finditer(line + "\x1b[m"):
-            cells += [(ch, fg, bg) for ch in line[at:m.start()]]
+        cells, at = [], 0
+        for m in SGR.finditer(line):
+            cells += [(ch, fg | (8 if bold else 0), bg) for ch in line[at:m.start()]]
             at = m.end()
             for code in [int(c) for c in m.group(1).split(";") if c] or [0]:
                 if code == 0:
-                    fg, bg = 7, 0
+                    fg, bold, bg = 7, False, 0
+                elif code == 1:
+                    bold = True
+                elif code == 22:
+                    bold = False
                 elif 30 <= code <= 37 or 90 <= code <= 97:
                     fg = PC_OF_ANSI[code % 10] | (8 if code >= 90 else 0)
                 elif 40 <= code <= 47:
@@ -291,6 +315,7 @@ def tmux_screen(work, command):
                     fg = 7
                 elif code == 49:
                     bg = 0
+        cells += [(ch, fg | (8 if bold else 0), bg) for ch in line[at:]]
         screen.append((cells + [(" ", 7, 0)] * 80)[:80])
     return (screen + [[(" ", 7, 0)] * 80] * 25)[:25]
 
@@ -304,10 +329,13 @@ def pyte_screen(art):
     for y in range(25):
         row = []
         for x in range(80):
+            # pyte keeps only the cells it was given: a clear in a colour
+            # paints none of the others, so their background is not known.
+            painted = x in screen.buffer[y]
             ch = screen.buffer[y][x]
             fg = 7 if ch.fg == "default" else PC_OF_ANSI[names.index(ch.fg)] | (8 if ch.bold else 0)
             bg = 0 if ch.bg == "default" else PC_OF_ANSI[names.index(ch.bg)]
-            row.append((ch.data, fg, bg))
+            row.append((ch.data, fg, bg, painted))
         rows.append(row)
     return rows
 
@@ -331,7 +359,8 @@ class Art(unittest.TestCase):
                         want, got = viewer[y][x], emulated[y][x]
                         where = "%s row %d column %d" % (name, y + 1, x + 1)
                         self.assertEqual(got[0], want[0], where)
-                        self.assertEqual(got[2], want[2], where + ": background")
+                        if got[3]:
+                            self.assertEqual(got[2], want[2], where + ": background")
                         if want[0] not in BLANKS:
                             self.assertEqual(got[1], want[1], where + ": foreground")
                 text = "\n".join("".join(c[0] for c in row) for row in emulated)
