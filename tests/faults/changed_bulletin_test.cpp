@@ -235,4 +235,25 @@ INSTANTIATE_TEST_SUITE_P(
         RaceCase{"LogIsTheBulletinAtItsOpening", "ACT.LOG.on-read", "B.BBS", kChanged}),
     CaseName<RaceCase>);
 
+// A FIFO put at the bulletin's name for one of its openings for writing
+// (nobody reads it): the opening fails at once, the run ends with 1 and
+// never waits for a reader.
+TEST(NameFlippedToAFifo, TheRunNeverWaitsOnIt) {
+  for (const char* marker : {"B.BBS.for-open", "B.BBS.on-append"}) {
+    SCOPED_TRACE(marker);
+    e2e::TempDir dir;
+    e2e::WriteBoard(dir.path, Caller("JANE DOE") + "\r\n", "ACT.LOG");
+    e2e::WriteFile(dir.path / "B.BBS", "yesterday's bulletin\r\n");
+    ASSERT_EQ(mkfifo((dir.path / marker).c_str(), 0600), 0);
+    faults::StartOptions options;
+    options.preload = SWAP_ON_OPEN_LIBRARY;
+    Child child;
+    faults::StartDayrollIn(child, dir.path, {"B.BBS"}, options);
+    ASSERT_TRUE(faults::WaitExit(child)) << "the run waited on the FIFO; " << Describe(child);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir.path / marker))) << "the race never happened";
+    EXPECT_EQ(child.exit_code, 1) << child.output;
+    EXPECT_EQ(Tail(child.output, 2), (std::vector<std::string>{"Program Halted!", "Exit Code = 1"})) << child.output;
+  }
+}
+
 }  // namespace

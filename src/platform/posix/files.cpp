@@ -43,14 +43,27 @@ int OpenFile(const char* path, FileMode mode, int& error) {
     case FileMode::kCreate:
       fd = OpenWaiting(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, OnBreak::kEndRun);
       break;
+    // The bulletin's openings never wait: a FIFO put at its name by another
+    // program fails at once (no reader: ENXIO) instead of holding the run.
     case FileMode::kAppend:
-      fd = OpenWaiting(path, O_WRONLY | O_APPEND | O_CLOEXEC, OnBreak::kEndRun);
+      fd = OpenWaiting(path, O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK, OnBreak::kEndRun);
       break;
     case FileMode::kWrite:
-      fd = OpenWaiting(path, O_WRONLY | O_CREAT | O_CLOEXEC, OnBreak::kEndRun);
+      fd = OpenWaiting(path, O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, OnBreak::kEndRun);
       break;
   }
-  if (fd < 0) error = errno == EINTR ? kErrorInterrupted : errno;
+  if (fd < 0) {
+    error = errno == EINTR ? kErrorInterrupted : errno;
+    return fd;
+  }
+  if (mode == FileMode::kAppend || mode == FileMode::kWrite) {
+    int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+      error = errno;
+      close(fd);
+      return -1;
+    }
+  }
   return fd;
 }
 
