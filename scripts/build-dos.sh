@@ -66,13 +66,14 @@ for name in warnings platform program tools core; do
 done
 
 # 16-bit code for a 386 (-march=i386: no CMOV, which DOSBox 0.74 lacks), no
-# library of any kind, no system header. Arguments in registers
+# library of any kind, no system header but clang's own freestanding ones
+# (-nostdlibinc keeps <stddef.h> and <stdint.h>). Arguments in registers
 # (-mregparm=3) make the code a tenth smaller, room the log buffer gets.
 cxxflags=(
   --target=i386-unknown-none-elf -m16 -march=i386 -std=c++20 -Os -mregparm=3
   -ffreestanding -fno-exceptions -fno-rtti -fno-pic -fno-threadsafe-statics
   -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-stack-protector
-  -nostdlib -nostdinc -nostdinc++ -ffunction-sections -fdata-sections
+  -nostdlib -nostdlibinc -nostdinc++ -ffunction-sections -fdata-sections
   "${warnings[@]}"
 )
 [ "${DAYROLL_DOS_WERROR:-1}" = 1 ] && cxxflags+=(-Werror)
