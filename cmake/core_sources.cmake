@@ -1,5 +1,6 @@
 # The core: the same sources build the Linux binary and the DOS program.
-# It includes no system header; the operating system is reached only
+# It includes no system header (but the compiler's freestanding <stddef.h>
+# and <stdint.h>); the operating system is reached only
 # through src/platform/platform.h. Paths are relative to the project root.
 set(DAYROLL_CORE_SOURCES
   src/text/bounded_text.cpp

@@ -9,7 +9,7 @@
 # the tools makes it, and a package is made only with it. The tools are
 # looked for on every configure (NO_CACHE), so a stale cache cannot decide.
 set(dayroll_dos_missing)
-foreach(tool clang clang++ ld objcopy nm bash)
+foreach(tool clang clang++ ld objcopy nm bash cmake)
   string(MAKE_C_IDENTIFIER "dayroll_dos_${tool}" var)
   string(REPLACE "+" "x" var "${var}")
   # As scripts/build-dos.sh will find it: on the PATH, nowhere else.
@@ -51,7 +51,9 @@ add_custom_command(OUTPUT ${dos_program}
     DAYROLL_DOS_NO_INSTALL=1
     ${dayroll_dos_bash} ${PROJECT_SOURCE_DIR}/scripts/build-dos.sh
   DEPENDS ${dos_inputs} ${PROJECT_SOURCE_DIR}/scripts/build-dos.sh ${PROJECT_SOURCE_DIR}/scripts/apt-install.sh
-    ${PROJECT_SOURCE_DIR}/cmake/core_sources.cmake ${PROJECT_SOURCE_DIR}/cmake/dayroll_version.h.in
+    ${PROJECT_SOURCE_DIR}/cmake/core_sources.cmake ${PROJECT_SOURCE_DIR}/cmake/dos_sources.cmake
+    ${PROJECT_SOURCE_DIR}/cmake/warnings.cmake ${PROJECT_SOURCE_DIR}/cmake/print_lists.cmake
+    ${PROJECT_SOURCE_DIR}/cmake/dayroll_version.h.in
     ${PROJECT_SOURCE_DIR}/CMakeLists.txt
   COMMENT "DOS program DAYROLL.COM"
   VERBATIM)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds dayroll for DOS: build-dos/DAYROLL.COM, a .COM for a 386 or later in
 # real mode, from the same core sources as the Linux build (the list in
-# cmake/core_sources.cmake) and the DOS platform layer in src/platform/dos.
+# cmake/core_sources.cmake) and the DOS platform layer in src/platform/dos
+# (cmake/dos_sources.cmake), with the warnings of cmake/warnings.cmake.
 #
 #   scripts/build-dos.sh          DAYROLL.COM
 #   scripts/build-dos.sh --tools  the test programs PROBE.COM, SCRDUMP.COM,
@@ -29,6 +30,7 @@ esac
 need=()
 command -v clang++ >/dev/null || need+=(clang)
 command -v ld >/dev/null || need+=(binutils)
+command -v cmake >/dev/null || need+=(cmake)
 # The package build (DAYROLL_DOS_NO_INSTALL=1) never installs: it says what is missing.
 if [ ${#need[@]} -gt 0 ] && [ -n "${DAYROLL_DOS_NO_INSTALL:-}" ]; then
   echo "error: the DOS program needs ${need[*]}: apt-get install ${need[*]}" >&2
@@ -37,15 +39,42 @@ fi
 . "$root/scripts/apt-install.sh"
 apt_install "${need[@]}"
 
+# The lists, as the CMake build has them: "NAME ITEM" lines.
+if ! lists=$(cmake -P "$root/cmake/print_lists.cmake" 2>&1); then
+  echo "error: cmake/print_lists.cmake: $lists" >&2
+  exit 1
+fi
+# list NAME: the items of that list, one a line.
+list() {
+  awk -v name="$1" '$1 == name { print $2 }' <<<"$lists"
+}
+mapfile -t warnings < <(list DAYROLL_WARNING_FLAGS)
+mapfile -t platform < <(list DAYROLL_DOS_PLATFORM_SOURCES)
+mapfile -t program < <(list DAYROLL_DOS_PROGRAM_SOURCES)
+mapfile -t tools < <(list DAYROLL_DOS_TOOL_SOURCES)
+# The core and main.cpp, in the order of their names, so the image does not
+# depend on the order of the list.
+mapfile -t core < <(list DAYROLL_CORE_SOURCES; list DAYROLL_PORTABLE_SIFT; list DAYROLL_MAIN_SOURCE)
+mapfile -t core < <(printf '%s\n' "${core[@]}" | LC_ALL=C sort -u)
+linker_script=$root/$(list DAYROLL_DOS_LINKER_SCRIPT)
+for name in warnings platform program tools core; do
+  declare -n items=$name
+  if [ ${#items[@]} -eq 0 ] || [ -z "${items[0]}" ]; then
+    echo "error: cmake/print_lists.cmake gave no $name" >&2
+    exit 1
+  fi
+done
+
 # 16-bit code for a 386 (-march=i386: no CMOV, which DOSBox 0.74 lacks), no
-# library of any kind, no system header. Arguments in registers
+# library of any kind, no system header but clang's own freestanding ones
+# (-nostdlibinc keeps <stddef.h> and <stdint.h>). Arguments in registers
 # (-mregparm=3) make the code a tenth smaller, room the log buffer gets.
 cxxflags=(
   --target=i386-unknown-none-elf -m16 -march=i386 -std=c++20 -Os -mregparm=3
   -ffreestanding -fno-exceptions -fno-rtti -fno-pic -fno-threadsafe-statics
   -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-stack-protector
-  -nostdlib -nostdinc -nostdinc++ -ffunction-sections -fdata-sections
-  -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion
+  -nostdlib -nostdlibinc -nostdinc++ -ffunction-sections -fdata-sections
+  "${warnings[@]}"
 )
 [ "${DAYROLL_DOS_WERROR:-1}" = 1 ] && cxxflags+=(-Werror)
 asflags=(--target=i386-unknown-none-elf -m16 -march=i386)
@@ -53,20 +82,6 @@ if [ "${DAYROLL_DOS_STACK_PROBE:-0}" = 1 ]; then
   cxxflags+=(-DDAYROLL_DOS_STACK_PROBE)
   asflags+=(-DDAYROLL_DOS_STACK_PROBE)
 fi
-
-platform=(
-  src/platform/dos/start.S
-  src/platform/dos/runtime.cpp
-  src/platform/dos/command_tail.cpp
-  src/platform/dos/long_division.cpp
-  src/platform/dos/dos_clock_math.cpp
-  src/platform/dos/screen_math.cpp
-  src/platform/dos/bytes.cpp
-  src/platform/dos/dos_errors.cpp
-  src/platform/dos/dos_files.cpp
-  src/platform/dos/dos_clock.cpp
-  src/platform/dos/dos_process.cpp
-)
 
 # compile OBJDIR INCLUDES... -- SOURCES...: adds the object files to `objects`.
 compile() {
@@ -92,13 +107,13 @@ compile() {
 # its bytes from 100h on copied out (.bss, last, is not among them).
 link() {
   local name=$1; shift
-  ld -m elf_i386 -T "$root/src/platform/dos/dos.ld" --gc-sections --no-undefined \
+  ld -m elf_i386 -T "$linker_script" --gc-sections --no-undefined \
     --oformat elf32-i386 --no-warn-rwx-segments -Map "$out/$name.map" -o "$out/$name.elf" "$@"
   objcopy -O binary "$out/$name.elf" "$out/$name.COM"
   local size end stack
   size=$(stat -c %s "$out/$name.COM")
   end=$(nm "$out/$name.elf" | awk '$3 == "__bss_end" { print $1 }')
-  stack=$(($(sed -n 's/^STACK_SIZE = \(0x[0-9A-Fa-f]*\);.*/\1/p' "$root/src/platform/dos/dos.ld")))
+  stack=$(($(sed -n 's/^STACK_SIZE = \(0x[0-9A-Fa-f]*\);.*/\1/p' "$linker_script")))
   # The file is loaded at 100h and must not run into its own stack (dos.ld
   # has checked .bss too).
   if [ "$size" -gt $((0xFFF0 - 0x100 - stack)) ]; then
@@ -115,55 +130,29 @@ case "$what" in
     objects=()
     compile "$out/obj-tools" "$root/src" -- "${platform[@]}"
     runtime=("${objects[@]}")
-    objects=()
-    compile "$out/obj-tools" "$root/src" -- tests/dos/probe.cpp
-    link PROBE "${runtime[@]}" "${objects[@]}"
-    objects=()
-    compile "$out/obj-tools" "$root/src" -- tests/dos/scrdump.cpp
-    link SCRDUMP "${runtime[@]}" "${objects[@]}"
-    objects=()
-    compile "$out/obj-tools" -- tests/dos/breakin.S
-    link BREAKIN "${objects[@]}"
-    objects=()
-    compile "$out/obj-tools" -- tests/dos/setmode.S
-    link SETMODE "${objects[@]}"
-    objects=()
-    compile "$out/obj-tools" -- tests/dos/fastclk.S
-    link FASTCLK "${objects[@]}"
-    objects=()
-    compile "$out/obj-tools" -- tests/dos/cursor.S
-    link CURSOR "${objects[@]}"
-    objects=()
-    compile "$out/obj-tools" -- tests/dos/setro.S
-    link SETRO "${objects[@]}"
-    # The DOS benchmark's: a program that only reads a log through, and a
-    # clock of BIOS ticks.
-    for tool in readonly ticks; do
+    for tool in "${tools[@]}"; do
+      name=$(basename "${tool%.*}" | tr a-z A-Z)
       objects=()
-      compile "$out/obj-tools" "$root/src" -- "bench/dos/$tool.cpp"
-      link "$(echo "$tool" | tr a-z A-Z)" "${runtime[@]}" "${objects[@]}"
+      case "$tool" in
+        *.S)
+          compile "$out/obj-tools" -- "$tool"
+          link "$name" "${objects[@]}"
+          ;;
+        *)
+          compile "$out/obj-tools" "$root/src" -- "$tool"
+          link "$name" "${runtime[@]}" "${objects[@]}"
+          ;;
+      esac
     done
     echo "$out/SCRDUMP.COM"
     ;;
   dayroll)
-    list=$root/cmake/core_sources.cmake
-    if [ ! -f "$list" ]; then
-      echo "error: $list is missing: the core's source list is not there yet" >&2
-      exit 1
-    fi
-    # Every src/...cpp named there (the core and main.cpp), but no platform's.
-    mapfile -t core < <(grep -o 'src/[A-Za-z0-9_/.-]*\.cpp' "$list" | grep -v '^src/platform/' | sort -u)
-    if [ ${#core[@]} -eq 0 ]; then
-      echo "error: no sources found in $list" >&2
-      exit 1
-    fi
     # The one version, from project() as the Linux build has it.
     version=$(sed -n 's/^project(dayroll VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
     mkdir -p "$out/generated"
     sed "s/@PROJECT_VERSION@/$version/" "$root/cmake/dayroll_version.h.in" >"$out/generated/dayroll_version.h"
     objects=()
-    # The answers to /? and --version need the version: the program's only.
-    compile "$out/obj" "$root/src" "$out/generated" -- "${platform[@]}" src/platform/dos/dos_answers.cpp "${core[@]}"
+    compile "$out/obj" "$root/src" "$out/generated" -- "${platform[@]}" "${program[@]}" "${core[@]}"
     link DAYROLL "${objects[@]}"
     echo "$out/DAYROLL.COM"
     ;;

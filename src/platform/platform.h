@@ -5,7 +5,8 @@
 //
 // Each platform answers it in a folder of its own (platform/posix,
 // platform/dos) and the build links exactly one. The core includes this
-// header and no system header.
+// header and no system header (only the compiler's freestanding <stddef.h>
+// and <stdint.h>, for size_t and its kin).
 #pragma once
 
 // ---- What the core hands down ---------------------------------------------

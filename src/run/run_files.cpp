@@ -3,10 +3,12 @@
 #include "platform/bytes.h"
 #include "run/exits.h"
 
+#include <stddef.h>
+
 bool LogPath(const RunState& run, char (&path)[Text14::kCapacity + 1]) {
   TextView log = run.config.ActivityLogPath.View();
   if (log.empty() || FindByte(log.bytes, log.bytes + log.length, '\0') != nullptr) return false;
-  __builtin_memcpy(path, log.bytes, static_cast<decltype(sizeof 0)>(log.length));
+  __builtin_memcpy(path, log.bytes, static_cast<size_t>(log.length));
   path[log.length] = '\0';
   return true;
 }

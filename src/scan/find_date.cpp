@@ -2,6 +2,8 @@
 
 #include "platform/bytes.h"
 
+#include <stddef.h>  // ptrdiff_t
+
 // Plain C++ and nothing else, since the DOS build compiles it freestanding.
 namespace {
 
@@ -12,11 +14,11 @@ namespace {
 // other days' dates and the times of day ("HH:MM") rarely agree with today's.
 const char* Search(const char* from, const char* to, const char* needle, int length, int stop) {
   if (length <= 0) return from <= to ? from : nullptr;
-  const __PTRDIFF_TYPE__ size = to - from;
-  const __PTRDIFF_TYPE__ last = size - length;  // the last offset where the needle fits
+  const ptrdiff_t size = to - from;
+  const ptrdiff_t last = size - length;  // the last offset where the needle fits
   const int probe = length > 4 ? 4 : length - 1;
   const char probe_byte = needle[probe];
-  for (__PTRDIFF_TYPE__ i = 0; i < size; ++i) {
+  for (ptrdiff_t i = 0; i < size; ++i) {
     const char* at = from + i;
     if (i <= last && at[probe] == probe_byte) {
       int same = 0;  // a loop of its own, not memcmp: the DOS build has no C library to call

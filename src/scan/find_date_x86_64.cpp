@@ -10,6 +10,8 @@
 // the sift's cost; with the middle one aligned, fewer of them straddle two
 // cache lines. A stop byte costs one more compare on a load already made.
 #include <immintrin.h>  // the compiler's own intrinsics, no library
+#include <stddef.h>
+#include <stdint.h>
 
 #include "scan/find_date.h"
 
@@ -51,8 +53,8 @@ const char* Confirm(const Needle& n, const char* at, unsigned long long mask) {
 
 // The first position from which `at + 4` is a multiple of `block`, in
 // (at, at + block]: the blocks from there load their middle bytes aligned.
-const char* AlignedStart(const char* at, decltype(sizeof 0) block) {
-  decltype(sizeof 0) misalign = (reinterpret_cast<decltype(sizeof 0)>(at) + 4) & (block - 1);
+const char* AlignedStart(const char* at, size_t block) {
+  size_t misalign = (reinterpret_cast<uintptr_t>(at) + 4) & (block - 1);
   return at + (block - misalign);
 }
 
@@ -150,7 +152,7 @@ constexpr long kReach = 32 + kDateLength - 1;  // bytes a block of 32 positions 
 constexpr long kPrefetchAhead = 1536;
 
 inline void PrefetchAhead(const char* at) {
-  _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<__UINTPTR_TYPE__>(at) + kPrefetchAhead), _MM_HINT_T0);
+  _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(at) + kPrefetchAhead), _MM_HINT_T0);
 }
 
 const char* Plain(const char* from, const char* to, const char* needle, bool stops, char stop) {

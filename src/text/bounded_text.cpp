@@ -1,5 +1,7 @@
 #include "text/text.h"
 
+#include <stddef.h>
+
 namespace {
 
 long long Larger(long long a, long long b) { return a > b ? a : b; }
@@ -9,14 +11,14 @@ long long Smaller(long long a, long long b) { return a < b ? a : b; }
 
 bool operator==(TextView a, TextView b) {
   return a.length == b.length &&
-         (a.length == 0 || __builtin_memcmp(a.bytes, b.bytes, static_cast<decltype(sizeof 0)>(a.length)) == 0);
+         (a.length == 0 || __builtin_memcmp(a.bytes, b.bytes, static_cast<size_t>(a.length)) == 0);
 }
 
 int FindText(TextView needle, TextView text) {
   if (text.empty()) return 0;
   if (needle.empty()) return 1;
   const char first = needle.bytes[0];
-  const auto rest = static_cast<decltype(sizeof 0)>(needle.length - 1);
+  const auto rest = static_cast<size_t>(needle.length - 1);
   for (int at = 0; at + needle.length <= text.length; ++at) {
     if (text.bytes[at] == first && __builtin_memcmp(text.bytes + at + 1, needle.bytes + 1, rest) == 0) {
       return at + 1;
@@ -44,7 +46,7 @@ void DeleteSpan(char* bytes, int& length, int index, int count) {
   }
   if (start >= length || wanted <= 0) return;
   int removed = static_cast<int>(Smaller(wanted, length - start));
-  __builtin_memmove(bytes + start, bytes + start + removed, static_cast<decltype(sizeof 0)>(length - start - removed));
+  __builtin_memmove(bytes + start, bytes + start + removed, static_cast<size_t>(length - start - removed));
   length -= removed;
 }
 

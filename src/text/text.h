@@ -10,6 +10,8 @@
 // program's one 64 KB segment.
 #pragma once
 
+#include <stddef.h>  // size_t: the compiler's own freestanding header
+
 constexpr int CStringLength(const char* s) {
   int n = 0;
   while (s[n] != '\0') ++n;
@@ -33,9 +35,9 @@ struct TextView {
   constexpr TextView(const S& s) : bytes(s.data()), length(static_cast<int>(s.size())) {}
   // And back into one: std::string_view, std::string.
   template <class S>
-    requires requires(const char* p, decltype(sizeof 0) n) { S(p, n); }
+    requires requires(const char* p, size_t n) { S(p, n); }
   operator S() const {
-    return S(bytes, static_cast<decltype(sizeof 0)>(length));
+    return S(bytes, static_cast<size_t>(length));
   }
 
   constexpr bool empty() const { return length == 0; }
@@ -70,7 +72,7 @@ using Text255 = BoundedText<255>;
 template <int C>
 void AssignText(BoundedText<C>& to, TextView from) {
   int n = from.length < C ? from.length : C;
-  if (n > 0) __builtin_memmove(to.bytes, from.bytes, static_cast<decltype(sizeof 0)>(n));
+  if (n > 0) __builtin_memmove(to.bytes, from.bytes, static_cast<size_t>(n));
   to.length = n;
 }
 
@@ -86,7 +88,7 @@ template <int C>
 void AppendText(BoundedText<C>& to, TextView tail) {
   int room = C - to.length;
   int n = tail.length < room ? tail.length : room;
-  if (n > 0) __builtin_memcpy(to.bytes + to.length, tail.bytes, static_cast<decltype(sizeof 0)>(n));
+  if (n > 0) __builtin_memcpy(to.bytes + to.length, tail.bytes, static_cast<size_t>(n));
   to.length += n > 0 ? n : 0;
 }
 

@@ -2,6 +2,8 @@
 
 #include "platform/platform.h"
 
+#include <stddef.h>
+
 void AttachReader(TextReader& reader, int handle, char* buffer, long capacity) {
   reader.handle = handle;
   reader.buffer = buffer;
@@ -81,7 +83,7 @@ long FillReader(TextReader& r) {
     if (r.mapped || r.eof || r.error) return added;
   }
   if (r.pos > 0) {
-    __builtin_memmove(r.buffer, r.buffer + r.pos, static_cast<decltype(sizeof 0)>(r.end - r.pos));
+    __builtin_memmove(r.buffer, r.buffer + r.pos, static_cast<size_t>(r.end - r.pos));
     r.end -= r.pos;
     r.pos = 0;
   }
@@ -126,7 +128,7 @@ void ReadTextLineInto(TextReader& r, char* bytes, int capacity, int& length) {
     while (n < avail && start[n] != '\r' && start[n] != kCtrlZ) ++n;
     long keep = n;
     if (capacity - length < keep) keep = capacity - length;
-    if (keep > 0) __builtin_memcpy(bytes + length, start, static_cast<decltype(sizeof 0)>(keep));
+    if (keep > 0) __builtin_memcpy(bytes + length, start, static_cast<size_t>(keep));
     length += static_cast<int>(keep);
     r.pos += n;
     if (n == avail) continue;

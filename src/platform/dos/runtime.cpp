@@ -6,7 +6,9 @@
 #include "platform/dos/long_division.h"
 #include "platform/platform.h"
 
-using Size = decltype(sizeof 0);
+#include <stddef.h>
+
+using Size = size_t;
 
 extern "C" {
 using InitFunction = void (*)();
