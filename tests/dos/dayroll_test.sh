@@ -137,9 +137,8 @@ if [ "${DOS_DISK:-folder}" = image ]; then
     'DAYROLL.COM BULL.BBS' "$at" | tail -n 1)
   check "full disk: exit code 1" 1 "$code"
   check "full disk: the exit report" 1 "$(grep -c 'Exit Code = 1' "$work/full0-screen/screen.txt")"
-  if [ "${DOS_EMULATOR:-dosbox}" = dosbox-x ]; then
-    check "full disk: the screen says so" 1 "$(grep -c '^Cannot write BULL.BBS: Disk full' "$work/full0-screen/screen.txt")"
-  fi
+  # (DOSBox-X's words for it on a full floppy: dosbox_x_test.sh. DOSBox-X
+  # runs no hard disk image here: README.md.)
 fi
 
 # No dayroll.cfg: exit code 1 and the message on the screen.
