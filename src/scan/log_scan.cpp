@@ -66,7 +66,9 @@ Step Refill(RunState& run, Framing& f) {
       PollBreak(*run.console);
       continue;
     }
-    if (log.error != 0) FatalFileError(run, "read", run.config.ActivityLogPath.View(), log.error);
+    if (log.error != 0) {
+      FatalExit(run, FatalKind::kCannotRead, run.config.ActivityLogPath.View(), ErrorText(log.error));
+    }
     return Step::kStop;
   }
 }
@@ -208,5 +210,7 @@ void LogScan(RunState& run) {
   run.scan_marker.length = 0;
   ReadThroughWindows(run.log);
   ScanLines(run);
-  if (!EndWindows(run.log)) FatalFileError(run, "read", run.config.ActivityLogPath.View(), run.log.error);
+  if (!EndWindows(run.log)) {
+    FatalExit(run, FatalKind::kCannotRead, run.config.ActivityLogPath.View(), ErrorText(run.log.error));
+  }
 }
