@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/decimal.h"
 #include "platform/posix/ansi.h"
 #include "platform/posix/cp437.h"
 #include "platform/posix/posix.h"
@@ -21,13 +22,8 @@ namespace {
 constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 void AppendNumber(std::string& out, int n) {
-  char buf[16];
-  int len = 0;
-  do {
-    buf[len++] = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n > 0);
-  while (len > 0) out.push_back(buf[--len]);
+  char digits[kDecimalTextMax];
+  out.append(digits, static_cast<std::size_t>(DecimalText(n, digits)));
 }
 
 void AppendMove(std::string& out, int column, int row) {

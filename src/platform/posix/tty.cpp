@@ -13,6 +13,7 @@
 #include <cstring>
 #include <exception>
 
+#include "platform/decimal.h"
 #include "platform/posix/terminal.h"
 
 namespace {
@@ -97,12 +98,9 @@ void RestoreNow() {
   char out[40 + sizeof kRestore];
   std::size_t len = 0;
   if (int row = g_park_row; row > 0) {
-    char digits[8];
-    int n = 0;
-    for (; row > 0 && n < 8; row /= 10) digits[n++] = static_cast<char>('0' + row % 10);
     out[len++] = '\x1b';
     out[len++] = '[';
-    while (n > 0) out[len++] = digits[--n];
+    len += static_cast<std::size_t>(DecimalText(row, out + len));
     for (char ch : {';', '1', 'H'}) out[len++] = ch;
     if (g_park_scrolls) {
       out[len++] = '\r';
