@@ -31,9 +31,9 @@ constexpr char kRules[] =
     "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD";
 constexpr char kSpaces[] = "                                                                                ";
 
-TextView Run(const char* run, int n) { return TextView(run, 80).Part(0, n); }
-TextView Rule(int n) { return Run(kRules, n); }      // ═ n times
-TextView Spaces(int n) { return Run(kSpaces, n); }  // at most 80
+TextView Repeated(const char* eighty, int n) { return TextView(eighty, 80).Part(0, n); }
+TextView Rule(int n) { return Repeated(kRules, n); }      // ═ n times
+TextView Spaces(int n) { return Repeated(kSpaces, n); }  // at most 80
 
 void AppendLine(BulletinText& out, const TextView* pieces, int count) {
   for (int i = 0; i < count; ++i) AppendText(out, pieces[i]);

@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/decimal.h"
 #include "platform/posix/ansi.h"
 #include "platform/posix/cp437.h"
 #include "platform/posix/posix.h"
@@ -18,19 +17,11 @@
 
 namespace {
 
-// PC colour order is blue-green-red; ANSI's is red-green-blue.
-constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-void AppendNumber(std::string& out, int n) {
-  char digits[kDecimalTextMax];
-  out.append(digits, static_cast<std::size_t>(DecimalText(n, digits)));
-}
-
 void AppendMove(std::string& out, int column, int row) {
   out += "\x1b[";
-  AppendNumber(out, row);
+  AppendAnsiNumber(out, row);
   out.push_back(';');
-  AppendNumber(out, column);
+  AppendAnsiNumber(out, column);
   out.push_back('H');
 }
 
@@ -97,22 +88,6 @@ void PlaceCursor(const ConsoleFrame& c, FrontBuffer& f, std::string& out) {
 constexpr int kMaxGlyphBytes = 3;
 
 }  // namespace
-
-void AppendAnsiSgr(std::string& out, unsigned char attribute) {
-  int fg = attribute & 0x0F;
-  int bg = (attribute >> 4) & 0x07;
-  out += "\x1b[0;";
-  AppendNumber(out, (fg < 8 ? 30 : 90) + kAnsiOfPc[fg & 7]);
-  out.push_back(';');
-  AppendNumber(out, 40 + kAnsiOfPc[bg]);
-  out.push_back('m');
-}
-
-std::string AnsiSgr(unsigned char attribute) {
-  std::string sgr;
-  AppendAnsiSgr(sgr, attribute);
-  return sgr;
-}
 
 void RenderFrame(const ConsoleFrame& c, FrontBuffer& f, std::string& out) {
   if (UpToDate(c, f)) return;
