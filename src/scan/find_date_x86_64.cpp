@@ -11,7 +11,7 @@
 // cache lines. A stop byte costs one more compare on a load already made.
 #include <immintrin.h>  // the compiler's own intrinsics, no library
 
-#include "scan/find_date.h"
+#include "scan/find_date_testing.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "scan/log_scan.h"
+#include "scan/log_scan_testing.h"
 
 #include "platform/bytes.h"
 #include "platform/platform.h"
