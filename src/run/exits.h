@@ -9,7 +9,7 @@ extern const char kCreditLine[];
 
 // What ended the run; each kind has its own message.
 enum class FatalKind {
-  kUsage,        // "USAGE: ...", the bulletin could not be made
+  kUsage,        // "USAGE: ...": no bulletin named, or it could not be made
   kNotFound,     // "Cannot find File!...Read the DOCS!"
   kCannotRead,   // "Cannot read PATH: reason"
   kCannotWrite,  // "Cannot write PATH: reason"
