@@ -23,7 +23,7 @@
 #include <memory>
 #include <string>
 
-#include "scan/find_date.h"
+#include "scan/find_date_testing.h"
 
 namespace {
 

@@ -37,7 +37,7 @@ bool CodesWhereColumnsEnd(std::string_view row) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view line(reinterpret_cast<const char*>(data), std::min<std::size_t>(size, kLogLineLength));
   Text255 made = CallerRow(line);
-  std::string_view row = made.View();
+  std::string_view row(made.View());
 
   FUZZ_REQUIRE(row.size() >= 11 && row.size() <= 93);
   FUZZ_REQUIRE(row.substr(0, kNameCode.size()) == kNameCode);

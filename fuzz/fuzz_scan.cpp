@@ -20,8 +20,8 @@
 #include "bulletin/bulletin.h"
 #include "fuzz_support.h"
 #include "platform/posix/posix.h"
-#include "scan/find_date.h"
-#include "scan/log_scan.h"
+#include "scan/find_date_testing.h"
+#include "scan/log_scan_testing.h"
 
 namespace {
 

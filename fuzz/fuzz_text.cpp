@@ -77,7 +77,7 @@ std::string Deleted(std::string_view text, int index, int count) {
 template <int C>
 void CheckDelete(std::string_view source, int index, int count) {
   BoundedText<C> text = MakeText<C>(source);
-  std::string expected = Deleted(text.View(), index, count);
+  std::string expected = Deleted(std::string_view(text.View()), index, count);
   DeleteText(text, index, count);
   FUZZ_REQUIRE(text.length >= 0 && text.length <= C);
   FUZZ_REQUIRE(std::string_view(text.View()) == expected);
@@ -98,7 +98,7 @@ void CheckDelete(FuzzBytes& in) {
 template <int C>
 void CheckInsert(std::string_view source, std::string_view start, int capacity, int index) {
   BoundedText<C> text = MakeText<C>(start);
-  std::string_view before = text.View();
+  std::string_view before(text.View());
   long long head = std::clamp<long long>(static_cast<long long>(index) - 1, 0, static_cast<long long>(before.size()));
   std::string joined(before.substr(0, static_cast<std::size_t>(head)));
   joined.append(source);

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "scan/find_date.h"
+#include "scan/find_date_testing.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "bulletin/bulletin.h"
 #include "support/bulletin_bytes.h"
 #include "scan/caller_row.h"
-#include "scan/find_date.h"
-#include "scan/log_scan.h"
+#include "scan/find_date_testing.h"
+#include "scan/log_scan_testing.h"
 #include "platform/posix/posix.h"
 #include "support/run_fixture.h"
 

@@ -139,6 +139,25 @@ TEST(TwoDigits, LeadingZeroForOneDigitOnly) {
   EXPECT_EQ(S(TwoDigits(100)), "100");
 }
 
+// The screen's counts, the terminal's escape codes and the exit report all
+// print through this one formatter: the ends of the range must hold.
+TEST(DecimalText, SignsAndTheEndsOfTheRange) {
+  struct Case {
+    long long n;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {0, "0"},
+      {7, "7"},
+      {-7, "-7"},
+      {10, "10"},
+      {-100, "-100"},
+      {LLONG_MAX, "9223372036854775807"},
+      {LLONG_MIN, "-9223372036854775808"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DecimalText(c.n).View(), c.expected) << c.n;
+}
+
 Clock FixedClock(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int hundredths = 0) {
   Clock clock;
   clock.fixed = true;

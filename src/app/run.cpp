@@ -75,7 +75,7 @@ void OpenActivityLog(RunState& run) {
   // is the bulletin now was changed by another program.
   FileFacts log;
   if (ReadFileFacts(handle, log, error) && SameIdentity(log, run.bulletin_made)) {
-    FatalFileError(run, "write", run.bulletin_path, kChangedByAnother);
+    FatalExit(run, FatalKind::kCannotWrite, run.bulletin_path, kChangedByAnother);
   }
   long size = 0;
   char* buffer = LogReadBuffer(size);

@@ -31,9 +31,9 @@ constexpr char kRules[] =
     "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD";
 constexpr char kSpaces[] = "                                                                                ";
 
-TextView Run(const char* run, int n) { return TextView(run, 80).Part(0, n); }
-TextView Rule(int n) { return Run(kRules, n); }      // ═ n times
-TextView Spaces(int n) { return Run(kSpaces, n); }  // at most 80
+TextView Repeated(const char* eighty, int n) { return TextView(eighty, 80).Part(0, n); }
+TextView Rule(int n) { return Repeated(kRules, n); }      // ═ n times
+TextView Spaces(int n) { return Repeated(kSpaces, n); }  // at most 80
 
 void AppendLine(BulletinText& out, const TextView* pieces, int count) {
   for (int i = 0; i < count; ++i) AppendText(out, pieces[i]);
@@ -98,8 +98,8 @@ void HoldToMadeBulletin(RunState& run, int handle) {
   if (known && !OtherIdentity(made, now) && same_length) return;
   int ignored = 0;
   CloseFile(handle, ignored);
-  if (!known) FatalFileError(run, "write", run.bulletin_path, error);
-  FatalFileError(run, "write", run.bulletin_path, kChangedByAnother);
+  if (!known) FatalExit(run, FatalKind::kCannotWrite, run.bulletin_path, ErrorText(error));
+  FatalExit(run, FatalKind::kCannotWrite, run.bulletin_path, kChangedByAnother);
 }
 
 void AppendToBulletin(RunState& run, TextView bytes, MissingBulletin missing, BulletinSync sync) {
@@ -107,7 +107,7 @@ void AppendToBulletin(RunState& run, TextView bytes, MissingBulletin missing, Bu
   int handle = OpenForRun(run, run.bulletin_path, FileMode::kAppend, error);
   if (handle < 0) {
     if (missing == MissingBulletin::kNotFound) FatalNotFound(run, run.bulletin_path, ErrorText(error));
-    FatalFileError(run, "write", run.bulletin_path, error);
+    FatalExit(run, FatalKind::kCannotWrite, run.bulletin_path, ErrorText(error));
   }
   HoldToMadeBulletin(run, handle);
   bool written = WriteFile(handle, bytes.bytes, bytes.length, error) &&
@@ -115,7 +115,7 @@ void AppendToBulletin(RunState& run, TextView bytes, MissingBulletin missing, Bu
   if (!written) {
     int ignored = 0;
     CloseFile(handle, ignored);
-    FatalFileError(run, "write", run.bulletin_path, error);
+    FatalExit(run, FatalKind::kCannotWrite, run.bulletin_path, ErrorText(error));
   }
   run.bulletin_written += bytes.length;
   if (sync == BulletinSync::kToDisk) {
@@ -125,15 +125,17 @@ void AppendToBulletin(RunState& run, TextView bytes, MissingBulletin missing, Bu
     if (!ReadFileFacts(handle, now, error)) {
       int ignored = 0;
       CloseFile(handle, ignored);
-      FatalFileError(run, "write", run.bulletin_path, error);
+      FatalExit(run, FatalKind::kCannotWrite, run.bulletin_path, ErrorText(error));
     }
     if (run.bulletin_made.regular && now.size != run.bulletin_written) {
       int ignored = 0;
       CloseFile(handle, ignored);
-      FatalFileError(run, "write", run.bulletin_path, kChangedByAnother);
+      FatalExit(run, FatalKind::kCannotWrite, run.bulletin_path, kChangedByAnother);
     }
   }
-  if (!CloseFile(handle, error)) FatalFileError(run, "write", run.bulletin_path, error);
+  if (!CloseFile(handle, error)) {
+    FatalExit(run, FatalKind::kCannotWrite, run.bulletin_path, ErrorText(error));
+  }
 }
 
 namespace {

@@ -15,57 +15,28 @@ void WriteLine(RunState& run, TextView text) {
   LineBreak(*run.console);
 }
 
-[[noreturn]] void Fatal(RunState& run, TextView message, TextView credit) {
-  WriteLine(run, message);
-  WriteLine(run, credit);
-  EndProcess(1);
-}
-
-// The message, then (plain output only) "PATH: reason", then the credit.
-[[noreturn]] void FatalAbout(RunState& run, TextView message, TextView path, TextView reason) {
-  WriteLine(run, message);
-  WritePlainDetail(*run.console, path, reason);
-  WriteLine(run, run.scratch.View());
-  EndProcess(1);
-}
-
 constexpr TextView kUsage = "USAGE: Dayroll [Path] [Filename]";
 
 }  // namespace
 
-void UsageExit(RunState& run) { Fatal(run, kUsage, run.scratch.View()); }
-
-void UsageExit(RunState& run, TextView path, TextView reason) { FatalAbout(run, kUsage, path, reason); }
-
-void FatalNotFound(RunState& run, TextView path, TextView reason) {
-  FatalAbout(run, "Cannot find File!...Read the DOCS!", path, reason);
-}
-
-void FatalFileError(RunState& run, TextView doing, TextView path, int error) {
-  FatalFileError(run, doing, path, ErrorText(error));
-}
-
-void FatalFileError(RunState& run, TextView doing, TextView path, TextView reason) {
+void FatalExit(RunState& run, FatalKind kind, TextView path, TextView reason) {
   Console& c = *run.console;
-  // The "Writing" line has no line break of its own; the message must not
-  // run on from it.
-  EndMessage(c);
-  WriteText(c, "Cannot ");
-  WriteText(c, doing);
-  WriteText(c, " ");
-  WriteText(c, path);
-  WriteText(c, ": ");
-  // The scratch line may hold the "Writing" text by now; the credit is fixed.
-  Fatal(run, reason, kCreditLine);
-}
-
-int OpenForRun(RunState& run, const char* path, FileMode mode, int& error) {
-  for (;;) {
-    PollBreak(*run.console);
-    int handle = OpenFile(path, mode, error);
-    if (handle >= 0 || error != kErrorInterrupted) return handle;
-    FlushConsole(*run.console);  // a resize, say: draw it now
+  if (kind == FatalKind::kCannotRead || kind == FatalKind::kCannotWrite) {
+    // The "Writing" line has no line break of its own; the message must not
+    // run on from it.
+    EndMessage(c);
+    WriteText(c, kind == FatalKind::kCannotRead ? "Cannot read " : "Cannot write ");
+    WriteText(c, path);
+    WriteText(c, ": ");
+    WriteLine(run, reason);
+    // The scratch line may hold the "Writing" text by now; the credit is fixed.
+    WriteLine(run, kCreditLine);
+    EndProcess(1);
   }
+  WriteLine(run, kind == FatalKind::kUsage ? kUsage : TextView("Cannot find File!...Read the DOCS!"));
+  if (!path.empty() || !reason.empty()) WritePlainDetail(c, path, reason);
+  WriteLine(run, run.scratch.View());
+  EndProcess(1);
 }
 
 void ArmExitReport(RunState& run) {

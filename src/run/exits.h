@@ -1,6 +1,4 @@
-// How a run ends: the two fatal exits, the file-error exit, and the exit
-// report that follows them; and the openings of files that a break may
-// interrupt.
+// How a run ends: the one fatal exit and the exit report that follows it.
 #pragma once
 
 #include "platform/platform.h"
@@ -9,18 +7,27 @@
 // A fixed credit printed under the fatal messages.
 extern const char kCreditLine[];
 
-// Each names, where output is plain (a cron log), the file and the reason
-// on a line of its own after its message.
-[[noreturn]] void UsageExit(RunState& run);
-[[noreturn]] void UsageExit(RunState& run, TextView path, TextView reason);
-[[noreturn]] void FatalNotFound(RunState& run, TextView path, TextView reason);
-// A file that could not be read or written: names it and the system's reason.
-[[noreturn]] void FatalFileError(RunState& run, TextView doing, TextView path, int error);
-[[noreturn]] void FatalFileError(RunState& run, TextView doing, TextView path, TextView reason);
+// What ended the run; each kind has its own message.
+enum class FatalKind {
+  kUsage,        // "USAGE: ...": no bulletin named, or it could not be made
+  kNotFound,     // "Cannot find File!...Read the DOCS!"
+  kCannotRead,   // "Cannot read PATH: reason"
+  kCannotWrite,  // "Cannot write PATH: reason"
+};
 
-// Opens a file; a break while the open waits (a FIFO without its other
-// end) is taken. -1 with the reason in `error`.
-int OpenForRun(RunState& run, const char* path, FileMode mode, int& error);
+// Prints the kind's message and a credit, then ends the process with 1.
+// The usage and not-found messages name, where output is plain (a cron
+// log), the file and the reason on a line of its own; given neither, no
+// such line.
+[[noreturn]] void FatalExit(RunState& run, FatalKind kind, TextView path = {}, TextView reason = {});
+
+[[noreturn]] inline void UsageExit(RunState& run) { FatalExit(run, FatalKind::kUsage); }
+[[noreturn]] inline void UsageExit(RunState& run, TextView path, TextView reason) {
+  FatalExit(run, FatalKind::kUsage, path, reason);
+}
+[[noreturn]] inline void FatalNotFound(RunState& run, TextView path, TextView reason) {
+  FatalExit(run, FatalKind::kNotFound, path, reason);
+}
 
 // Registers the report with the process's exit hook.
 void ArmExitReport(RunState& run);

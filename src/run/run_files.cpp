@@ -21,6 +21,15 @@ bool OtherIdentity(const FileFacts& a, const FileFacts& b) {
   return a.identity_known && b.identity_known && (a.device != b.device || a.serial != b.serial);
 }
 
+int OpenForRun(RunState& run, const char* path, FileMode mode, int& error) {
+  for (;;) {
+    PollBreak(*run.console);
+    int handle = OpenFile(path, mode, error);
+    if (handle >= 0 || error != kErrorInterrupted) return handle;
+    FlushConsole(*run.console);  // a resize, say: draw it now
+  }
+}
+
 namespace {
 
 bool IsInput(const RunState& run, const char* input, const FileFacts* made) {
@@ -43,5 +52,5 @@ void KeepBulletinOffInputs(RunState& run, const FileFacts* made) {
   } else if (LogPath(run, log) && IsInput(run, log, made)) {
     clash = "it is the activity log";
   }
-  if (!clash.empty()) FatalFileError(run, "write", run.bulletin_path, clash);
+  if (!clash.empty()) FatalExit(run, FatalKind::kCannotWrite, run.bulletin_path, clash);
 }

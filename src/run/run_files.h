@@ -1,5 +1,5 @@
-// The files a run reads or makes besides the bulletin, and the check that
-// keeps the bulletin off them.
+// The files a run reads or makes besides the bulletin, the check that
+// keeps the bulletin off them, and the opening of any of them.
 #pragma once
 
 #include "run/run_state.h"
@@ -27,3 +27,7 @@ bool LogPath(const RunState& run, char (&path)[Text14::kCapacity + 1]);
 // the bulletin has been made. With `made`, the file the opening reached is
 // compared too: the name may have led elsewhere a moment ago.
 void KeepBulletinOffInputs(RunState& run, const FileFacts* made = nullptr);
+
+// Opens a file; a break while the open waits (a FIFO without its other
+// end) is taken. -1 with the reason in `error`.
+int OpenForRun(RunState& run, const char* path, FileMode mode, int& error);

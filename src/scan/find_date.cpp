@@ -1,4 +1,4 @@
-#include "scan/find_date.h"
+#include "scan/find_date_testing.h"
 
 #include "platform/bytes.h"
 

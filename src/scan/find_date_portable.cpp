@@ -3,7 +3,7 @@
 // search does the sifting: on DOS a string instruction that DOSBox runs
 // ten times as fast as the plain loop goes through the bytes. Includes
 // nothing else, since the DOS build compiles it freestanding.
-#include "scan/find_date.h"
+#include "scan/find_date_testing.h"
 
 const char* FindDate(const char* from, const char* to, const char* needle, int length) {
   return FindDateAnchored(from, to, needle, length);

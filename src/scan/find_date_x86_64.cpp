@@ -13,7 +13,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "scan/find_date.h"
+#include "scan/find_date_testing.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "scan/log_scan.h"
+#include "scan/log_scan_testing.h"
 
 #include "platform/bytes.h"
 #include "platform/platform.h"
@@ -44,7 +45,7 @@ struct Framing {
 };
 
 // The unread bytes of the buffer, and where the text stops among them.
-struct Window {
+struct Unread {
   const char* base;
   const char* pos;
   const char* end;
@@ -66,77 +67,79 @@ Step Refill(RunState& run, Framing& f) {
       PollBreak(*run.console);
       continue;
     }
-    if (log.error != 0) FatalFileError(run, "read", run.config.ActivityLogPath.View(), log.error);
+    if (log.error != 0) {
+      FatalExit(run, FatalKind::kCannotRead, run.config.ActivityLogPath.View(), ErrorText(log.error));
+    }
     return Step::kStop;
   }
 }
 
-Window Look(const TextReader& log, Framing& f) {
-  Window w;
-  w.base = log.bytes;
-  w.pos = w.base + log.pos;
-  w.end = w.base + log.end;
-  w.ctrl_z = f.ctrl_z_at >= 0 ? w.base + f.ctrl_z_at : nullptr;
-  w.limit = w.ctrl_z ? w.ctrl_z : w.end;
-  return w;
+Unread UnreadOf(const TextReader& log, Framing& f) {
+  Unread u;
+  u.base = log.bytes;
+  u.pos = u.base + log.pos;
+  u.end = u.base + log.end;
+  u.ctrl_z = f.ctrl_z_at >= 0 ? u.base + f.ctrl_z_at : nullptr;
+  u.limit = u.ctrl_z ? u.ctrl_z : u.end;
+  return u;
 }
 
-void FoundCtrlZ(Framing& f, Window& w, const char* at) {
-  f.ctrl_z_at = at - w.base;
-  w.ctrl_z = w.limit = at;
+void FoundCtrlZ(Framing& f, Unread& u, const char* at) {
+  f.ctrl_z_at = at - u.base;
+  u.ctrl_z = u.limit = at;
 }
 
 // Makes known whether the first Ctrl-Z lies before `to`.
-void KnowCtrlZTo(Framing& f, Window& w, const char* to) {
-  if (w.ctrl_z) return;
-  const char* from = w.base + f.clear_to > w.pos ? w.base + f.clear_to : w.pos;
+void FindCtrlZBefore(Framing& f, Unread& u, const char* to) {
+  if (u.ctrl_z) return;
+  const char* from = u.base + f.clear_to > u.pos ? u.base + f.clear_to : u.pos;
   if (from >= to) return;
   if (const char* z = FindByte(from, to, kCtrlZ)) {
-    FoundCtrlZ(f, w, z);
+    FoundCtrlZ(f, u, z);
   } else {
-    f.clear_to = to - w.base;
+    f.clear_to = to - u.base;
   }
 }
 
 // Line framing: the LF that may follow a line's CR.
-Step PassLineFeed(TextReader& log, Framing& f, const Window& w) {
+Step PassLineFeed(TextReader& log, Framing& f, const Unread& u) {
   f.lf_pending = false;
-  if (*w.pos == '\n') ++log.pos;
+  if (*u.pos == '\n') ++log.pos;
   return Step::kGoOn;
 }
 
 // Line framing: the rest of a line past its 132 characters, up to its CR.
-Step PassRestOfLine(TextReader& log, Framing& f, Window& w) {
-  const char* cr = FindByte(w.pos, w.limit, '\r');
-  KnowCtrlZTo(f, w, cr ? cr : w.end);
-  if (w.ctrl_z && (cr == nullptr || w.ctrl_z < cr)) return Step::kStop;
+Step PassRestOfLine(TextReader& log, Framing& f, Unread& u) {
+  const char* cr = FindByte(u.pos, u.limit, '\r');
+  FindCtrlZBefore(f, u, cr ? cr : u.end);
+  if (u.ctrl_z && (cr == nullptr || u.ctrl_z < cr)) return Step::kStop;
   if (cr == nullptr) {
     log.pos = log.end;
     return Step::kGoOn;
   }
   f.skipping = false;
   f.lf_pending = true;
-  log.pos = cr + 1 - w.base;
+  log.pos = cr + 1 - u.base;
   return Step::kGoOn;
 }
 
 // Line framing: a line of today, from its start to its CR, the Ctrl-Z, 132
 // characters or the end of the file, handed on.
-Step HandOnLine(RunState& run, Framing& f, Window& w, const char* line) {
+Step PassOnLineOfToday(RunState& run, Framing& f, Unread& u, const char* line) {
   TextReader& log = run.log;
-  const char* cut = w.end - line > kLogLineLength ? line + kLogLineLength : w.end;
-  KnowCtrlZTo(f, w, cut);
-  bool ctrl_z_inside = w.ctrl_z && w.ctrl_z < cut;
-  const char* stop = FindByte(line, ctrl_z_inside ? w.ctrl_z : cut, '\r');
-  if (stop == nullptr && !ctrl_z_inside && cut == w.end && !log.eof) {
+  const char* cut = u.end - line > kLogLineLength ? line + kLogLineLength : u.end;
+  FindCtrlZBefore(f, u, cut);
+  bool ctrl_z_inside = u.ctrl_z && u.ctrl_z < cut;
+  const char* stop = FindByte(line, ctrl_z_inside ? u.ctrl_z : cut, '\r');
+  if (stop == nullptr && !ctrl_z_inside && cut == u.end && !log.eof) {
     Refill(run, f);  // the line is not complete yet; it is found again after the read
     return Step::kGoOn;
   }
   bool ends_text = stop == nullptr && ctrl_z_inside;
-  if (stop == nullptr) stop = ctrl_z_inside ? w.ctrl_z : cut;
+  if (stop == nullptr) stop = ctrl_z_inside ? u.ctrl_z : cut;
   Text132 text = MakeText<132>(TextView(line, static_cast<int>(stop - line)));
-  log.pos = stop - w.base;
-  if (stop < w.end && *stop == '\r') {
+  log.pos = stop - u.base;
+  if (stop < u.end && *stop == '\r') {
     ++log.pos;
     f.lf_pending = true;
   } else if (!ends_text) {
@@ -148,31 +151,31 @@ Step HandOnLine(RunState& run, Framing& f, Window& w, const char* line) {
 
 // The date search, from the start of a line: the next line that holds
 // today's date within what is read of it, or the end of what can hold one.
-Step SeekToday(RunState& run, Framing& f, Window& w) {
+Step SeekToday(RunState& run, Framing& f, Unread& u) {
   TextReader& log = run.log;
   const BoundedText<8> today = TodayText(run.clock);
-  const char* hit = FindDateOrByte(w.pos, w.limit, today.bytes, today.length, kCtrlZ);
+  const char* hit = FindDateOrByte(u.pos, u.limit, today.bytes, today.length, kCtrlZ);
   if (hit != nullptr && *hit == kCtrlZ) {
-    FoundCtrlZ(f, w, hit);
+    FoundCtrlZ(f, u, hit);
     hit = nullptr;
-  } else if (!w.ctrl_z) {
-    f.clear_to = (hit ? hit : w.end) - w.base;
+  } else if (!u.ctrl_z) {
+    f.clear_to = (hit ? hit : u.end) - u.base;
   }
-  const char* line = w.pos;
-  if (const char* last_cr = FindLastByte(w.pos, hit ? hit : w.limit, '\r')) {
+  const char* line = u.pos;
+  if (const char* last_cr = FindLastByte(u.pos, hit ? hit : u.limit, '\r')) {
     line = last_cr + 1;
-    if (line == w.end) {  // whether an LF follows is not known yet
+    if (line == u.end) {  // whether an LF follows is not known yet
       log.pos = log.end;
       f.lf_pending = true;
       return Step::kGoOn;
     }
     if (*line == '\n') ++line;
   }
-  log.pos = line - w.base;
+  log.pos = line - u.base;
 
   if (hit == nullptr) {
-    if (w.ctrl_z) return Step::kStop;  // the text ends without another line of today
-    if (w.end - line >= kLogLineLength) {
+    if (u.ctrl_z) return Step::kStop;  // the text ends without another line of today
+    if (u.end - line >= kLogLineLength) {
       log.pos += kLogLineLength;
       f.skipping = true;
       return Step::kGoOn;
@@ -184,7 +187,7 @@ Step SeekToday(RunState& run, Framing& f, Window& w) {
     f.skipping = true;
     return Step::kGoOn;
   }
-  return HandOnLine(run, f, w, line);
+  return PassOnLineOfToday(run, f, u, line);
 }
 
 // The lines of the log to the end of its text.
@@ -193,10 +196,10 @@ void ScanLines(RunState& run) {
   Framing f;
   for (;;) {
     if (log.pos == log.end && Refill(run, f) == Step::kStop) return;
-    Window w = Look(log, f);
-    Step step = f.lf_pending ? PassLineFeed(log, f, w)
-                : f.skipping ? PassRestOfLine(log, f, w)
-                             : SeekToday(run, f, w);
+    Unread u = UnreadOf(log, f);
+    Step step = f.lf_pending ? PassLineFeed(log, f, u)
+                : f.skipping ? PassRestOfLine(log, f, u)
+                             : SeekToday(run, f, u);
     if (step == Step::kStop) return;
   }
 }
@@ -208,5 +211,7 @@ void LogScan(RunState& run) {
   run.scan_marker.length = 0;
   ReadThroughWindows(run.log);
   ScanLines(run);
-  if (!EndWindows(run.log)) FatalFileError(run, "read", run.config.ActivityLogPath.View(), run.log.error);
+  if (!EndWindows(run.log)) {
+    FatalExit(run, FatalKind::kCannotRead, run.config.ActivityLogPath.View(), ErrorText(run.log.error));
+  }
 }

@@ -12,10 +12,8 @@ constexpr int kLogLineLength = 132;
 // characters short of the first "bps" when the line starts with a time.
 Text132 LeadingPortion(TextView line);
 
-// Echo and, for a caller line, the row: what happens to one line of the log.
-void HandleLogLine(RunState& run, TextView line);
-
-// The same for a line known to hold today's date (the scan found it there).
+// Echo and, for a caller line, the row: what happens to a line of the log
+// known to hold today's date (the scan found it there).
 void HandleLineOfToday(RunState& run, TextView line);
 
 // Reads the open log (run.log) to its end, in mapped windows when the

@@ -14,7 +14,7 @@ bool PlainMessage(const Console& c) { return c.output == ConsoleOutput::kPlain &
 // Plain output: the message's bytes go straight on, except blanks at its
 // start and those at the end of each write, which are held back until text
 // follows them: blanks at either end of a line are layout.
-void PlainText(Console& c, TextView bytes) {
+void WritePlain(Console& c, TextView bytes) {
   static constexpr char kBlanks[] = "                                ";
   if (bytes.length > 0) c.plain_open = true;
   int first = 0, last = bytes.length;
@@ -131,7 +131,7 @@ void MoveCursor(Console& c, int column, int row) {
 
 void WriteText(Console& c, TextView cp437) {
   PollBreak(c);
-  if (PlainMessage(c)) PlainText(c, cp437);
+  if (PlainMessage(c)) WritePlain(c, cp437);
   for (int i = 0; i < cp437.length; ++i) WriteByte(c, static_cast<unsigned char>(cp437.bytes[i]));
 }
 
@@ -153,16 +153,16 @@ void EndMessage(Console& c) {
 void WritePlainDetail(Console& c, TextView path, TextView reason) {
   if (c.output != ConsoleOutput::kPlain) return;
   if (c.plain_open) FinishPlainLine(c);
-  PlainText(c, path);
-  PlainText(c, ": ");
-  PlainText(c, reason);
+  WritePlain(c, path);
+  WritePlain(c, ": ");
+  WritePlain(c, reason);
   FinishPlainLine(c);
 }
 
 void WritePlainLine(Console& c, TextView text) {
   if (c.output != ConsoleOutput::kPlain) return;
   if (c.plain_open) FinishPlainLine(c);
-  PlainText(c, text);
+  WritePlain(c, text);
   FinishPlainLine(c);
 }
 
@@ -195,7 +195,7 @@ void PollBreak(Console& c) {
   // Written without a further break check: a second Ctrl-C must not
   // interrupt the first one's message.
   if (PlainMessage(c)) {
-    PlainText(c, "^C");
+    WritePlain(c, "^C");
     FinishPlainLine(c);
   }
   WriteByte(c, '^');

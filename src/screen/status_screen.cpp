@@ -46,7 +46,7 @@ void CenterLine(Console& c, int row, TextView text) {
   LineBreak(c);
 }
 
-void DrawBox(Console& c, int x1, int y1, int x2, int y2, int style) {
+void DrawBox(Console& c, int x1, int y1, int x2, int y2, BoxStyle style) {
   if (style != kSingleLine && style != kDoubleLine) return;
   const BoxGlyphs& g = style == kSingleLine ? kSingle : kDouble;
   if (x1 > x2) {

@@ -15,7 +15,7 @@ constexpr int kProgressLeft = 15, kProgressTop = 14, kProgressRight = 65, kProgr
 void CenterLine(Console& c, int row, TextView text);
 
 // A frame in the current attribute; the inside is left alone.
-void DrawBox(Console& c, int x1, int y1, int x2, int y2, int style);
+void DrawBox(Console& c, int x1, int y1, int x2, int y2, BoxStyle style);
 
 void ShowTitle(Console& c);
 void DrawStatusScreen(Console& c, const Clock& clock);

@@ -2,6 +2,8 @@
 
 #include <stddef.h>
 
+#include "platform/decimal.h"
+
 namespace {
 
 long long Larger(long long a, long long b) { return a > b ? a : b; }
@@ -95,16 +97,8 @@ Text255 TwoDigits(unsigned n) {
 }
 
 BoundedText<20> DecimalText(long long n) {
-  char digits[20];
-  int len = 0;
-  // Worked on the negative side, where every long long has a value.
-  long long rest = n < 0 ? n : -n;
-  do {
-    digits[len++] = static_cast<char>('0' - rest % 10);
-    rest /= 10;
-  } while (rest != 0);
+  static_assert(kDecimalTextMax <= 20);
   BoundedText<20> text;
-  if (n < 0) AppendText(text, "-");
-  while (len > 0) text.bytes[text.length++] = digits[--len];
+  text.length = DecimalText(n, text.bytes);
   return text;
 }

@@ -33,10 +33,10 @@ struct TextView {
       s.size();
     }
   constexpr TextView(const S& s) : bytes(s.data()), length(static_cast<int>(s.size())) {}
-  // And back into one: std::string_view, std::string.
+  // And back into one, said in so many words: std::string(view).
   template <class S>
     requires requires(const char* p, size_t n) { S(p, n); }
-  operator S() const {
+  explicit operator S() const {
     return S(bytes, static_cast<size_t>(length));
   }
 

@@ -3,6 +3,7 @@
 // lines where standard output is redirected, the user's break from int 23h,
 // int 1Bh and the keyboard, waits by the BIOS tick, and the end through
 // int 21h AH=4Ch. DOS builds only.
+#include "platform/decimal.h"
 #include "platform/dos/dos_calls.h"
 #include "platform/dos/dos_clock_math.h"
 #include "platform/dos/screen_math.h"
@@ -108,17 +109,13 @@ void ReportStackDepth() {
   const char* p = __bss_end;
   while (*p == 0x5A) ++p;
   long used = 0xFFF0L - static_cast<long>(reinterpret_cast<unsigned long>(p) & 0xFFFFu);
-  char text[12];
-  int n = 0;
-  do {
-    text[10 - n++] = static_cast<char>('0' + used % 10);
-    used /= 10;
-  } while (used > 0);
-  text[11] = '\n';
+  char text[kDecimalTextMax + 1];
+  int n = DecimalText(used, text);
+  text[n] = '\n';
   int error = 0;
   int h = OpenFile("STACK.TXT", FileMode::kCreate, error);
   if (h >= 0) {
-    WriteFile(h, text + 11 - n, n + 1, error);
+    WriteFile(h, text, n + 1, error);
     CloseFile(h, error);
   }
 }

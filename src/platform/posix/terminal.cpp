@@ -17,24 +17,11 @@
 
 namespace {
 
-// PC colour order is blue-green-red; ANSI's is red-green-blue.
-constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-void AppendNumber(std::string& out, int n) {
-  char buf[16];
-  int len = 0;
-  do {
-    buf[len++] = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n > 0);
-  while (len > 0) out.push_back(buf[--len]);
-}
-
 void AppendMove(std::string& out, int column, int row) {
   out += "\x1b[";
-  AppendNumber(out, row);
+  AppendAnsiNumber(out, row);
   out.push_back(';');
-  AppendNumber(out, column);
+  AppendAnsiNumber(out, column);
   out.push_back('H');
 }
 
@@ -101,22 +88,6 @@ void PlaceCursor(const ConsoleFrame& c, FrontBuffer& f, std::string& out) {
 constexpr int kMaxGlyphBytes = 3;
 
 }  // namespace
-
-void AppendAnsiSgr(std::string& out, unsigned char attribute) {
-  int fg = attribute & 0x0F;
-  int bg = (attribute >> 4) & 0x07;
-  out += "\x1b[0;";
-  AppendNumber(out, (fg < 8 ? 30 : 90) + kAnsiOfPc[fg & 7]);
-  out.push_back(';');
-  AppendNumber(out, 40 + kAnsiOfPc[bg]);
-  out.push_back('m');
-}
-
-std::string AnsiSgr(unsigned char attribute) {
-  std::string sgr;
-  AppendAnsiSgr(sgr, attribute);
-  return sgr;
-}
 
 void RenderFrame(const ConsoleFrame& c, FrontBuffer& f, std::string& out) {
   if (UpToDate(c, f)) return;

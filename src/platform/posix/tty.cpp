@@ -13,6 +13,7 @@
 #include <cstring>
 #include <exception>
 
+#include "platform/decimal.h"
 #include "platform/posix/terminal.h"
 
 namespace {
@@ -97,12 +98,9 @@ void RestoreNow() {
   char out[40 + sizeof kRestore];
   std::size_t len = 0;
   if (int row = g_park_row; row > 0) {
-    char digits[8];
-    int n = 0;
-    for (; row > 0 && n < 8; row /= 10) digits[n++] = static_cast<char>('0' + row % 10);
     out[len++] = '\x1b';
     out[len++] = '[';
-    while (n > 0) out[len++] = digits[--n];
+    len += static_cast<std::size_t>(DecimalText(row, out + len));
     for (char ch : {';', '1', 'H'}) out[len++] = ch;
     if (g_park_scrolls) {
       out[len++] = '\r';
@@ -174,7 +172,7 @@ bool InForeground() { return tcgetpgrp(STDOUT_FILENO) == getpgrp(); }
 // The run's modes, only in the foreground (from the background tcsetattr
 // would stop the process), and no autowrap: the last column never scrolls.
 // With the ending signals held.
-void Take() {
+void ApplyRunModes() {
   g_state = kDrawn;
   if (g_have_modes && InForeground() && tcsetattr(STDOUT_FILENO, TCSANOW, &g_run_modes) == 0) g_state = kTaken;
   WriteWithin(STDOUT_FILENO, "\x1b[?7l", 5);
@@ -200,17 +198,17 @@ void WaitForTerminal() {
   if (g_state != kFree && !g_terminal_given_up) WaitForRoom(STDOUT_FILENO);
 }
 
-void TakeHeld() {
+void TakeTerminal() {
   WaitForRoom(STDOUT_FILENO);
   sigset_t before;
   HoldEndingSignals(before);
-  Take();
+  ApplyRunModes();
   ReleaseEndingSignals(before);
 }
 
 // Ctrl-Z: the shell gets its terminal back while the run is stopped; on
 // continuing, the terminal is taken again.
-void StopHere() {
+void StopUntilContinued() {
   WaitForTerminal();
   sigset_t before;
   HoldEndingSignals(before);
@@ -234,7 +232,7 @@ void StopHere() {
   sigemptyset(&none);
   Install(SIGTSTP, OnEvent, none);
   g_events.fetch_and(~static_cast<unsigned>(kContinue));  // the continue that ended this stop
-  if (ours) TakeHeld();
+  if (ours) TakeTerminal();
 }
 
 }  // namespace
@@ -262,7 +260,7 @@ void StartTty(bool terminal, const PlainWriter* plain) {
     g_run_modes = g_sysop_modes;
     g_run_modes.c_lflag &= static_cast<tcflag_t>(~(ECHO | ECHOCTL));
   }
-  TakeHeld();
+  TakeTerminal();
   Install(SIGWINCH, OnEvent, none);
   InstallIfDefault(SIGTSTP, OnEvent, none);
   Install(SIGCONT, OnEvent, none);
@@ -273,20 +271,20 @@ TtyService ServiceTty(bool drawing) {
   // Brought to the foreground while running (`fg` after `bg` sends no
   // SIGCONT): the terminal is ours only now, and the shell wrote on it.
   if (drawing && g_state == kDrawn && g_have_modes && InForeground()) {
-    TakeHeld();
+    TakeTerminal();
     done.redraw = true;
   }
   if ((g_events.load() & ~static_cast<unsigned>(kBreak)) == 0) return done;
   DrainTtyWake();
   unsigned events = g_events.fetch_and(kBreak);
   if (events & kStop) {
-    StopHere();
+    StopUntilContinued();
     done.redraw = true;
   }
   if (events & kContinue) {
-    // A continue that did not come through StopHere: `fg` after `bg`, or
-    // after a start in the background.
-    if (g_state == kDrawn) TakeHeld();
+    // A continue that did not come through StopUntilContinued: `fg` after
+    // `bg`, or after a start in the background.
+    if (g_state == kDrawn) TakeTerminal();
     done.redraw = true;
   }
   if (events & kResize) done.redraw = true;
