@@ -238,6 +238,19 @@ for option in "${options[@]}"; do
   check "--$option: no other file" ANSWER.TXT "$(ls "$work/options-dos")"
 done
 
+# A bulletin path with a wildcard names no file DOS can make (real DOS
+# refuses it; an emulator on a host folder would make one): the usage,
+# ERRORLEVEL 1, and no file made.
+board wild
+for path in '?' 'A*.BBS'; do
+  cp "$DAYROLL_DOS_BUILD/DAYROLL.COM" "$work/wild-dos/"
+  code=$(DOSBOX_RESULTS=$work/wild-screen "$here/run_dos.sh" "$work/wild-dos" "DAYROLL.COM $path" | tail -n 1)
+  rm "$work/wild-dos/DAYROLL.COM"
+  check "bulletin $path: exit code 1" 1 "$code"
+  check "bulletin $path: the usage" 1 "$(grep -c '^USAGE: Dayroll' "$work/wild-screen/screen.txt")"
+  check "bulletin $path: no file made" "" "$(ls "$work/wild-dos")"
+done
+
 if [ "$failures" -gt 0 ]; then
   echo "$failures check(s) failed; the runs are in $work"
   exit 1

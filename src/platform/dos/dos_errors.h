@@ -13,3 +13,6 @@ constexpr int kDosDiskFull = 0x27;
 constexpr int kDosIsDevice = 0x100;
 // Ours: a file that stayed longer than 0 bytes after every way of emptying it.
 constexpr int kDosNotEmptied = 0x101;
+// Ours: a name with a wildcard (? or *) to write, which DOS cannot make;
+// an emulator on a host folder would make a file of that name.
+constexpr int kDosWildcardName = 0x102;

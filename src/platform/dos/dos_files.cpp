@@ -126,6 +126,14 @@ bool IsDevice(int handle) {
   return Call(r, error) && (r.edx & 0x80u) != 0;
 }
 
+// A wildcard in a name: DOS makes no file of it.
+bool FindWildcard(const char* path) {
+  for (; *path != '\0'; ++path) {
+    if (*path == '?' || *path == '*') return true;
+  }
+  return false;
+}
+
 // A file with DOS's read-only attribute. DOS itself refuses to write one,
 // but not every DOS: the FAT drivers of DOSBox and DOSBox-X open it for
 // writing all the same.
@@ -140,6 +148,10 @@ bool ReadOnlyFile(const char* path) {
 }  // namespace
 
 int OpenFile(const char* path, FileMode mode, int& error) {
+  if (mode != FileMode::kRead && FindWildcard(path)) {
+    error = kDosWildcardName;
+    return -1;
+  }
   if (mode != FileMode::kRead && ReadOnlyFile(path)) {
     error = kDosAccessDenied;
     return -1;
