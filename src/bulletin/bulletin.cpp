@@ -118,21 +118,9 @@ void AppendToBulletin(RunState& run, TextView bytes, MissingBulletin missing, Bu
     FatalExit(run, FatalKind::kCannotWrite, run.bulletin_path, ErrorText(error));
   }
   run.bulletin_written += bytes.length;
-  if (sync == BulletinSync::kToDisk) {
-    // Exit code 0 says the bulletin is this run's, whole: another program
-    // that emptied it or wrote into it meanwhile leaves another length.
-    FileFacts now;
-    if (!ReadFileFacts(handle, now, error)) {
-      int ignored = 0;
-      CloseFile(handle, ignored);
-      FatalExit(run, FatalKind::kCannotWrite, run.bulletin_path, ErrorText(error));
-    }
-    if (run.bulletin_made.regular && now.size != run.bulletin_written) {
-      int ignored = 0;
-      CloseFile(handle, ignored);
-      FatalExit(run, FatalKind::kCannotWrite, run.bulletin_path, kChangedByAnother);
-    }
-  }
+  // Exit code 0 says the bulletin is this run's, whole: another program
+  // that emptied it or wrote into it meanwhile leaves another length.
+  if (sync == BulletinSync::kToDisk) HoldToMadeBulletin(run, handle);
   if (!CloseFile(handle, error)) {
     FatalExit(run, FatalKind::kCannotWrite, run.bulletin_path, ErrorText(error));
   }
