@@ -1,11 +1,9 @@
 #include "view/export_art.h"
 
+#include "platform/posix/ansi.h"
 #include "platform/posix/cp437.h"
 
 namespace {
-
-// The PC orders its colours blue-green-red, ANSI red-green-blue.
-constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 constexpr std::string_view kReset = "\x1b[0m";
 
