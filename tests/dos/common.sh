@@ -48,9 +48,11 @@ reachable_work() {
 # $DOS_EMULATOR runs on (default dosbox) and the disk of $DOS_DISK
 # (default folder), and TOOL...
 need_emulator_tools() {
-  local tools=(clang++ ld perl faketime "$@")
+  local tools=(clang++ ld perl "$@")
   case "${DOS_EMULATOR:-dosbox}" in
-    dosbox) tools+=(dosbox) ;;
+    # DOSBox's clock comes from libfaketime, preloaded: the library is what
+    # must be there, not the faketime command.
+    dosbox) tools+=(dosbox); faketime_library >/dev/null ;;
     dosbox-x)
       tools+=(node)
       if [ ! -f "$here/node_modules/emulators/dist/emulators.js" ]; then

@@ -21,7 +21,7 @@ fi
 linux=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 
 . "$here/common.sh"
-tools=(clang++ ld dosbox faketime perl)
+tools=(clang++ ld dosbox perl)
 [ "$(id -u)" -eq 0 ] && tools+=(setpriv)
 need_tools "${tools[@]}"
 preload=$(faketime_library)

@@ -10,7 +10,8 @@ work=${2:-$(mktemp -d)}
 rm -rf "$work"
 mkdir -p "$work"
 . "$root/tests/dos/common.sh"
-need_tools clang++ ld dosbox faketime
+need_tools clang++ ld dosbox
+faketime_library >/dev/null  # the DOS clock is set through libfaketime
 build_dos "$work"
 failures=0
 
