@@ -93,7 +93,7 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "today's callers bulletin for BBS sysops")
 set(CPACK_PACKAGE_DESCRIPTION "dayroll reads a bulletin board's activity log and writes a colour bulletin
 (a CP437 display file) of the day's callers, as the board's nightly event.
 dayroll-view shows the board's display files on a terminal as a caller
-sees them, or writes them as ANSI text.")
+sees them, or writes them as ANSI text, a web page or ANSI art.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_STRIP_FILES ON)
