@@ -177,7 +177,7 @@ void WriteBulletinHeader(RunState& run) {
 
 void CountBulletinLines(RunState& run) {
   int error = 0;
-  int handle = OpenForRun(run, run.bulletin_path, FileMode::kRead, error);
+  int handle = OpenForRun(run, run.bulletin_path, FileMode::kReadBack, error);
   if (handle < 0) FatalNotFound(run, run.bulletin_path, ErrorText(error));
   HoldToMadeBulletin(run, handle);
   TextReader reader;

@@ -130,6 +130,8 @@ enum class FileMode {
   kCreate,  // created, or emptied when it exists, for writing
   kAppend,  // an existing file, written at its end; never created
   kWrite,   // written from its start, created when missing; never emptied
+  kReadBack,  // as kRead, but never waits: a file this run wrote, read back,
+              // where whatever stands at its name now is the caller's to check
 };
 
 // The `error` of an open or read that a signal cut short while it waited

@@ -235,11 +235,11 @@ INSTANTIATE_TEST_SUITE_P(
         RaceCase{"LogIsTheBulletinAtItsOpening", "ACT.LOG.on-read", "B.BBS", kChanged}),
     CaseName<RaceCase>);
 
-// A FIFO put at the bulletin's name for one of its openings for writing
-// (nobody reads it): the opening fails at once, the run ends with 1 and
-// never waits for a reader.
+// A FIFO put at the bulletin's name for one of its openings (nobody writes
+// or reads it): an opening for writing fails at once, the reading back for
+// the count finds another file; the run ends with 1 and never waits.
 TEST(NameFlippedToAFifo, TheRunNeverWaitsOnIt) {
-  for (const char* marker : {"B.BBS.for-open", "B.BBS.on-append"}) {
+  for (const char* marker : {"B.BBS.for-open", "B.BBS.on-append", "B.BBS.on-read"}) {
     SCOPED_TRACE(marker);
     e2e::TempDir dir;
     e2e::WriteBoard(dir.path, Caller("JANE DOE") + "\r\n", "ACT.LOG");

@@ -148,6 +148,8 @@ bool ReadOnlyFile(const char* path) {
 }  // namespace
 
 int OpenFile(const char* path, FileMode mode, int& error) {
+  // DOS has no FIFO: reading back is reading.
+  if (mode == FileMode::kReadBack) mode = FileMode::kRead;
   if (mode != FileMode::kRead && FindWildcard(path)) {
     error = kDosWildcardName;
     return -1;
@@ -160,6 +162,7 @@ int OpenFile(const char* path, FileMode mode, int& error) {
   r.edx = Address(path);
   switch (mode) {
     case FileMode::kRead:
+    case FileMode::kReadBack:
       r.eax = 0x3D00;  // read only; DOS refuses a directory
       break;
     case FileMode::kCreate:

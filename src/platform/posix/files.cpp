@@ -51,12 +51,17 @@ int OpenFile(const char* path, FileMode mode, int& error) {
     case FileMode::kWrite:
       fd = OpenWaiting(path, O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, OnBreak::kEndRun);
       break;
+    // A FIFO opens at once for reading without a writer; the caller then
+    // finds it is not the file it made.
+    case FileMode::kReadBack:
+      fd = OpenWaiting(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, OnBreak::kEndRun);
+      break;
   }
   if (fd < 0) {
     error = errno == EINTR ? kErrorInterrupted : errno;
     return fd;
   }
-  if (mode == FileMode::kAppend || mode == FileMode::kWrite) {
+  if (mode != FileMode::kRead && mode != FileMode::kCreate) {
     int flags = fcntl(fd, F_GETFL);
     if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
       error = errno;
