@@ -235,6 +235,42 @@ TEST(Run, ConfigurationLinesAreCutAndMissingLinesLeaveFieldsEmpty) {
   EXPECT_EQ(ReadFile(board.path / "B.BBS"), HeaderBytes() + FooterBytes(0, "03/02/93", ""));
 }
 
+// calls.dat is emptied on every run, but never when it is the log or the
+// configuration under another name: the run ends at the configuration's
+// step and both are left as they were.
+TEST(Run, CallsDatThatIsAnInputIsLeftAndEndsTheRun) {
+  struct Case {
+    const char* what;
+    const char* link_to;  // calls.dat a symbolic link to this; else the log is named calls.dat
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"calls.dat a link to the log", "ACTIVITY.LOG", "calls.dat: it is the activity log"},
+      {"the log named calls.dat", nullptr, "calls.dat: it is the activity log"},
+      {"calls.dat a link to dayroll.cfg", "dayroll.cfg", "calls.dat: it is the configuration file"},
+  };
+  const std::string log = "08:12 SUSAN KLEIN [44] - RIVERTON, WY at 14400 bps 03/02/93\r\n";
+  for (const Case& c : cases) {
+    e2e::TempDir board;
+    WriteBoard(board.path, log);
+    if (c.link_to != nullptr) {
+      fs::create_symlink(c.link_to, board.path / "calls.dat");
+    } else {
+      fs::rename(board.path / "ACTIVITY.LOG", board.path / "calls.dat");
+      WriteFile(board.path / "dayroll.cfg", "calls.dat\r\nEXAMPLE BBS\r\n");
+    }
+    const std::string cfg = ReadFile(board.path / "dayroll.cfg");
+    e2e::RunResult r = RunDayrollIn(board.path, {"BULLETIN.BBS"});
+    EXPECT_EQ(r.exit_code, 1) << c.what;
+    EXPECT_EQ(Tail(r.output, 5), (std::vector<std::string>{"Cannot find File!...Read the DOCS!", c.reason, kCreditLine,
+                                                           "Program Halted!", "Exit Code = 1"}))
+        << c.what << "\n" << r.output;
+    EXPECT_EQ(ReadFile(board.path / "calls.dat"), c.link_to != nullptr && std::string(c.link_to) == "dayroll.cfg" ? cfg : log)
+        << c.what;
+    EXPECT_EQ(ReadFile(board.path / "dayroll.cfg"), cfg) << c.what;
+  }
+}
+
 // The bulletin may never be a file the run reads or makes, however it is
 // spelled: such a run ends before it empties or writes anything. Where that
 // file did not exist, the run has made it, empty, and written nothing to it.

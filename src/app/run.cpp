@@ -35,6 +35,11 @@ void LoadConfiguration(RunState& run) {
 // Creates or empties calls.dat. A failure is not fatal here: it is carried
 // to the opening of dayroll.cfg.
 void CreateCallsDat(RunState& run) {
+  run.calls_dat_clash = CallsDatClash(run);
+  if (!run.calls_dat_clash.empty()) {
+    run.calls_dat_failed = true;  // left as it is: nothing was tried
+    return;
+  }
   int error = 0;
   int handle = OpenForRun(run, kCallsName, FileMode::kCreate, error);
   if (handle < 0) {
@@ -54,7 +59,10 @@ void CreateCallsDat(RunState& run) {
 void UseConfiguration(RunState& run) {
   const ConfigOutcome& outcome = run.config_outcome;
   if (outcome.open_error != 0) FatalNotFound(run, kConfigName, ErrorText(outcome.open_error));
-  if (run.calls_dat_failed) FatalNotFound(run, kCallsName, ErrorText(run.calls_dat_error));
+  if (run.calls_dat_failed) {
+    TextView why = run.calls_dat_clash.empty() ? ErrorText(run.calls_dat_error) : run.calls_dat_clash;
+    FatalNotFound(run, kCallsName, why);
+  }
   if (outcome.read_failed) ExitReport(run, 0);
   if (outcome.close_failed) ExitReport(run, 0);
 }

@@ -54,3 +54,10 @@ void KeepBulletinOffInputs(RunState& run, const FileFacts* made) {
   }
   if (!clash.empty()) FatalExit(run, FatalKind::kCannotWrite, run.bulletin_path, clash);
 }
+
+TextView CallsDatClash(const RunState& run) {
+  char log[Text14::kCapacity + 1];
+  if (SameFile(kCallsName, kConfigName)) return "it is the configuration file";
+  if (LogPath(run, log) && SameFile(kCallsName, log)) return "it is the activity log";
+  return TextView();
+}

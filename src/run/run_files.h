@@ -28,6 +28,11 @@ bool LogPath(const RunState& run, char (&path)[Text14::kCapacity + 1]);
 // compared too: the name may have led elsewhere a moment ago.
 void KeepBulletinOffInputs(RunState& run, const FileFacts* made = nullptr);
 
+// Why calls.dat must not be emptied: it is the configuration or the log
+// under another name (a link, or the log named calls.dat), which emptying
+// would lose. Empty when it is neither.
+TextView CallsDatClash(const RunState& run);
+
 // Opens a file; a break while the open waits (a FIFO without its other
 // end) is taken. -1 with the reason in `error`.
 int OpenForRun(RunState& run, const char* path, FileMode mode, int& error);

@@ -43,6 +43,7 @@ struct RunState {
   bool exit_report_armed = false;
   bool calls_dat_failed = false;  // carried to the opening of dayroll.cfg
   int calls_dat_error = 0;
+  TextView calls_dat_clash;  // why it was not emptied, when it is an input
   // The buffer of dayroll.cfg and, later, of the bulletin's count: the two
   // are never open at once. The log has its own (LogReadBuffer).
   char file_buffer[2048]{};
