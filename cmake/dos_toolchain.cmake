@@ -21,6 +21,10 @@ set(CMAKE_CXX_FLAGS_INIT "-m16 -march=i386 -std=c++20 -Os -mregparm=3 \
 -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-stack-protector \
 -nostdlib -nostdlibinc -nostdinc++ -ffunction-sections -fdata-sections")
 set(CMAKE_ASM_FLAGS_INIT "-m16 -march=i386")
+# The environment's CXXFLAGS and ASMFLAGS (a distribution's hardening, say)
+# are for the Linux programs: none of them reaches this one.
+set(ENV{CXXFLAGS} "")
+set(ENV{ASMFLAGS} "")
 
 # Nothing here links as CMake's checks would (no C library, no start-up but
 # ours): they compile only.
