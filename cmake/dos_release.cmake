@@ -1,7 +1,7 @@
-# DAYROLL.COM, made from the same sources as the Linux build by
-# scripts/build-dos.sh, and the DOS release DAYROLnn.ZIP as a board's file
-# area expects one: 8.3 names, FILE_ID.DIZ, LICENSE.TXT, DOS texts, and the
-# same bytes from every build of one commit. Included by packaging.cmake,
+# DAYROLL.COM, made from the same sources as the Linux build by the DOS
+# project in dos/ (cmake/dos_toolchain.cmake), and the DOS release
+# DAYROLnn.ZIP as a board's file area expects one: 8.3 names, FILE_ID.DIZ,
+# LICENSE.TXT, DOS texts, and the same bytes from every build of one commit. Included by packaging.cmake,
 # which has set dayroll_packaging, dayroll_generated and
 # DAYROLL_RELEASE_EPOCH.
 #
@@ -9,10 +9,10 @@
 # the tools makes it, and a package is made only with it. The tools are
 # looked for on every configure (NO_CACHE), so a stale cache cannot decide.
 set(dayroll_dos_missing)
-foreach(tool clang clang++ ld objcopy nm bash cmake)
+foreach(tool clang clang++ ld objcopy nm)
   string(MAKE_C_IDENTIFIER "dayroll_dos_${tool}" var)
   string(REPLACE "+" "x" var "${var}")
-  # As scripts/build-dos.sh will find it: on the PATH, nowhere else.
+  # As the DOS build will find it: on the PATH, nowhere else.
   find_program(${var} ${tool} NO_CACHE NO_CMAKE_PATH NO_CMAKE_ENVIRONMENT_PATH NO_CMAKE_SYSTEM_PATH)
   if(NOT ${var})
     list(APPEND dayroll_dos_missing ${tool})
@@ -40,23 +40,20 @@ set(dos_build ${PROJECT_BINARY_DIR}/dos)
 set(dos_texts ${dayroll_generated}/dos)
 set(dos_program ${dos_build}/DAYROLL.COM)
 
-# Everything the DOS build reads: the core, the DOS platform layer, the
-# script and the lists and version it takes from the Linux build.
-file(GLOB_RECURSE dos_inputs CONFIGURE_DEPENDS
-  ${PROJECT_SOURCE_DIR}/src/*.cpp ${PROJECT_SOURCE_DIR}/src/*.h
-  ${PROJECT_SOURCE_DIR}/src/*.S ${PROJECT_SOURCE_DIR}/src/*.ld)
-list(FILTER dos_inputs EXCLUDE REGEX "/src/(view|platform/posix)/")
-add_custom_command(OUTPUT ${dos_program}
-  COMMAND ${CMAKE_COMMAND} -E env DAYROLL_DOS_BUILD=${dos_build} DAYROLL_DOS_WERROR=$<BOOL:${DAYROLL_WERROR}>
-    DAYROLL_DOS_NO_INSTALL=1
-    ${dayroll_dos_bash} ${PROJECT_SOURCE_DIR}/scripts/build-dos.sh
-  DEPENDS ${dos_inputs} ${PROJECT_SOURCE_DIR}/scripts/build-dos.sh ${PROJECT_SOURCE_DIR}/scripts/apt-install.sh
-    ${PROJECT_SOURCE_DIR}/cmake/core_sources.cmake ${PROJECT_SOURCE_DIR}/cmake/dos_sources.cmake
-    ${PROJECT_SOURCE_DIR}/cmake/warnings.cmake ${PROJECT_SOURCE_DIR}/cmake/print_lists.cmake
-    ${PROJECT_SOURCE_DIR}/cmake/dayroll_version.h.in
-    ${PROJECT_SOURCE_DIR}/CMakeLists.txt
-  COMMENT "DOS program DAYROLL.COM"
-  VERBATIM)
+# The DOS project (dos/CMakeLists.txt) as a build of its own, in build/dos
+# with its toolchain. It is built at every build and decides itself what is
+# out of date, so DAYROLL.COM is linked again only when a source, header or
+# list it reads has changed.
+include(ExternalProject)
+ExternalProject_Add(dayroll_dos_program
+  SOURCE_DIR ${PROJECT_SOURCE_DIR}/dos
+  BINARY_DIR ${dos_build}
+  PREFIX ${PROJECT_BINARY_DIR}/dos-prefix
+  CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/dos_toolchain.cmake
+    -DDAYROLL_DOS_WERROR=${DAYROLL_WERROR}
+  BUILD_ALWAYS ON
+  INSTALL_COMMAND ""
+  BUILD_BYPRODUCTS ${dos_program})
 
 # The DOS texts: the version filled in, CR LF line ends. Rewritten only when
 # they change, so the zip is remade only then.
@@ -115,6 +112,9 @@ add_custom_command(OUTPUT ${dos_zip}
   COMMENT "DOS release ${DAYROLL_DOS_ZIP_NAME}"
   VERBATIM)
 add_custom_target(dayroll_dos ALL DEPENDS ${dos_program} ${dos_zip})
+# After the DOS build: the zip is remade when DAYROLL.COM has changed, not
+# at every build.
+add_dependencies(dayroll_dos dayroll_dos_program)
 
 install(FILES ${dos_program} ${dos_texts}/README.TXT ${dos_texts}/DAYROLL.CFG
   DESTINATION ${CMAKE_INSTALL_DATADIR}/dayroll/dos)

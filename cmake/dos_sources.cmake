@@ -1,6 +1,6 @@
-# The DOS side of the platform layer and the DOS test programs, for
-# scripts/build-dos.sh (through cmake/print_lists.cmake) and the host unit
-# tests in tests/dos. Paths are relative to the project root.
+# The DOS side of the platform layer and the DOS test programs, for the DOS
+# build (dos/CMakeLists.txt) and the host unit tests in tests/dos. Paths are
+# relative to the project root.
 
 # The parts that reach neither DOS nor the hardware: they also build on the
 # host, where tests/dos tests them.
@@ -26,8 +26,9 @@ set(DAYROLL_DOS_PROGRAM_SOURCES src/platform/dos/dos_answers.cpp)
 # What lays a .COM out in its one segment, with its stack.
 set(DAYROLL_DOS_LINKER_SCRIPT src/platform/dos/dos.ld)
 
-# The test programs (scripts/build-dos.sh --tools), each NAME.COM from one
-# source: a .cpp links the platform layer, a .S stands alone.
+# The test programs (target `tools`, scripts/build-dos.sh --tools), each
+# NAME.COM from one source: a .cpp links the platform layer, a .S stands
+# alone.
 set(DAYROLL_DOS_TOOL_SOURCES
   tests/dos/probe.cpp
   tests/dos/scrdump.cpp

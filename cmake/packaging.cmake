@@ -77,7 +77,7 @@ install(CODE "
   endif()")
 
 # The DOS program, made from the same sources by every build that can
-# (scripts/build-dos.sh: clang and GNU ld), and the DOS release's zip beside
+# (dos/CMakeLists.txt: clang and GNU ld), and the DOS release's zip beside
 # the .deb. The .deb carries the program under share/dayroll/dos/ for boards
 # run in an emulator; cpack refuses to make a package without it.
 include(${CMAKE_CURRENT_LIST_DIR}/dos_release.cmake)

@@ -1,3 +1,3 @@
-# The warnings every target is built with, the DOS program's too
-# (scripts/build-dos.sh reads them through cmake/print_lists.cmake).
+# The warnings every target is built with, the DOS programs' too
+# (dos/CMakeLists.txt includes this file).
 set(DAYROLL_WARNING_FLAGS -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion)

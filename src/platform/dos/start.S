@@ -45,7 +45,7 @@ _start:
   rep stosb
 #ifdef DAYROLL_DOS_STACK_PROBE
   // Marks the free memory between .bss and the stack, so that FinishProcess
-  // can tell how deep the stack went (build-dos.sh --stack-probe).
+  // can tell how deep the stack went (DAYROLL_DOS_STACK_PROBE=1 build-dos.sh).
   movw $__bss_end, %di
   movw %sp, %cx
   subw $16, %cx
