@@ -23,7 +23,7 @@ need=()
 [ -x /usr/bin/time ] || need+=(time)
 command -v awk >/dev/null || need+=(gawk)
 command -v bc >/dev/null || need+=(bc)
-. "$root/scripts/apt-install.sh"
+. "$root/scripts/tools.sh"
 apt_install "${need[@]}"
 
 echo "== build (Release) in $build"

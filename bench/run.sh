@@ -25,7 +25,7 @@ append_rows=100000
 need=()
 [ -x /usr/bin/time ] || need+=(time)
 command -v rg >/dev/null || need+=(ripgrep)
-. "$root/scripts/apt-install.sh"
+. "$root/scripts/tools.sh"
 apt_install "${need[@]}"
 
 echo "== build (Release) in $build"

@@ -50,7 +50,7 @@ add_custom_command(OUTPUT ${dos_program}
   COMMAND ${CMAKE_COMMAND} -E env DAYROLL_DOS_BUILD=${dos_build} DAYROLL_DOS_WERROR=$<BOOL:${DAYROLL_WERROR}>
     DAYROLL_DOS_NO_INSTALL=1
     ${dayroll_dos_bash} ${PROJECT_SOURCE_DIR}/scripts/build-dos.sh
-  DEPENDS ${dos_inputs} ${PROJECT_SOURCE_DIR}/scripts/build-dos.sh ${PROJECT_SOURCE_DIR}/scripts/apt-install.sh
+  DEPENDS ${dos_inputs} ${PROJECT_SOURCE_DIR}/scripts/build-dos.sh ${PROJECT_SOURCE_DIR}/scripts/tools.sh
     ${PROJECT_SOURCE_DIR}/cmake/core_sources.cmake ${PROJECT_SOURCE_DIR}/cmake/dos_sources.cmake
     ${PROJECT_SOURCE_DIR}/cmake/warnings.cmake ${PROJECT_SOURCE_DIR}/cmake/print_lists.cmake
     ${PROJECT_SOURCE_DIR}/cmake/dayroll_version.h.in

@@ -18,7 +18,7 @@ build=build-fuzz
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(fuzz_text fuzz_caller_row fuzz_scan)
 
-. scripts/apt-install.sh
+. scripts/tools.sh
 
 need=()
 command -v cmake >/dev/null || need+=(cmake)

@@ -36,7 +36,7 @@ if [ ${#need[@]} -gt 0 ] && [ -n "${DAYROLL_DOS_NO_INSTALL:-}" ]; then
   echo "error: the DOS program needs ${need[*]}: apt-get install ${need[*]}" >&2
   exit 1
 fi
-. "$root/scripts/apt-install.sh"
+. "$root/scripts/tools.sh"
 apt_install "${need[@]}"
 
 # The lists, as the CMake build has them: "NAME ITEM" lines.

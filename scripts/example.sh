@@ -10,7 +10,7 @@ need=()
 command -v cmake >/dev/null || need+=(cmake)
 command -v make >/dev/null || need+=(make)
 command -v c++ >/dev/null || need+=(g++)
-. scripts/apt-install.sh
+. scripts/tools.sh
 apt_install "${need[@]}"
 
 cmake -S . -B build-example -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDAYROLL_TESTS=OFF >/dev/null

@@ -28,7 +28,7 @@ command -v iconv >/dev/null || need+=(libc-bin)
 command -v ansilove >/dev/null || need+=(ansilove)
 command -v chromium >/dev/null || need+=(chromium)
 [ -e /usr/share/fonts/pc/Px_IBM_VGA8.ttf ] || need+=(fonts-pc)
-. scripts/apt-install.sh
+. scripts/tools.sh
 apt_install "${need[@]}"
 
 build=build-pictures

@@ -36,7 +36,7 @@ command -v chromium >/dev/null || need+=(chromium)         # dayroll-view's page
 /usr/bin/python3 -c 'import pyte' 2>/dev/null || need+=(python3-pyte)  # its .ANS in a terminal emulator
 /usr/bin/python3 -c 'import PIL' 2>/dev/null || need+=(python3-pil)    # the screenshots' pixels
 command -v ansilove >/dev/null || need+=(ansilove)         # the .ANS drawn by an art tool
-. scripts/apt-install.sh
+. scripts/tools.sh
 apt_install "${need[@]}"
 
 # DOSBox-X for the DOS tests: the version tests/dos/package-lock.json pins,
