@@ -19,12 +19,7 @@ targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(fuzz_text fuzz_caller_row fuzz_scan)
 
 . scripts/tools.sh
-
-need=()
-command -v cmake >/dev/null || need+=(cmake)
-command -v make >/dev/null || need+=(make)
-command -v clang++ >/dev/null || need+=(clang)
-apt_install "${need[@]}"
+install_tools cmake make clang++
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/dayroll-fuzz-run.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
