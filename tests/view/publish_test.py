@@ -4,7 +4,7 @@ programs nobody here wrote: the page in headless Chromium (its DOM and a
 screenshot), the .ANS in pyte (a terminal emulator) and in ansilove.
 
 Usage: publish_test.py DAYROLL DAYROLL_VIEW SOURCE_DIR [unittest arguments]
-Exit code 77 (a skip) when a tool it needs is not installed.
+Exit code 77 (a skip) when a tool it needs is not installed; 1 under CI=true.
 """
 import html.parser
 import os
@@ -40,16 +40,13 @@ def fake_time(moment):
     return env
 
 
-def missing_tools():
-    missing = [t for t in ("chromium", "tmux", "faketime", "ansilove") if shutil.which(t) is None]
-    for module in ("pyte", "PIL"):
-        try:
-            __import__(module)
-        except ImportError:
-            missing.append("python3-" + module.lower())
-    if not os.path.exists(FONT):
-        missing.append("fonts-pc")
-    return missing
+def require_tools():
+    """0 when every tool the tests need is there; else scripts/tools.sh's
+    require_tools has said what to install, and this is its exit code (77,
+    a skip; 1 under CI=true)."""
+    tools = ["chromium", "tmux", "libfaketime", "ansilove", "pyte", "PIL", FONT]
+    return subprocess.run(["bash", "-c", '. "$0/scripts/tools.sh" && require_tools "$@"', SOURCE] + tools,
+                          stdin=subprocess.DEVNULL, check=False).returncode
 
 
 def run(args, cwd=None, stdout=subprocess.PIPE, env=None):
@@ -410,8 +407,7 @@ class Art(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    lacking = missing_tools()
-    if lacking:
-        print("skipped: not installed: " + ", ".join(lacking))
-        sys.exit(77)
+    status = require_tools()
+    if status != 0:
+        sys.exit(status)
     unittest.main(argv=[sys.argv[0]] + sys.argv[4:], verbosity=2)
