@@ -4,6 +4,7 @@ programs nobody here wrote: the page in headless Chromium (its DOM and a
 screenshot), the .ANS in pyte (a terminal emulator) and in ansilove.
 
 Usage: publish_test.py DAYROLL DAYROLL_VIEW SOURCE_DIR [unittest arguments]
+Environment: DAYROLL_FAKETIME_LIBRARY, the libfaketime to preload.
 Exit code 77 (a skip) when a tool it needs is not installed; 1 under CI=true.
 """
 import html.parser
@@ -18,6 +19,9 @@ import time
 import unittest
 
 DAYROLL, VIEW, SOURCE = (os.path.abspath(a) for a in sys.argv[1:4])
+# Where scripts/tools.sh found libfaketime at configure time (ctest's
+# environment; tests/CMakeLists.txt).
+FAKETIME_LIBRARY = os.environ.get("DAYROLL_FAKETIME_LIBRARY", "")
 FONT = "/usr/share/fonts/pc/Px_IBM_VGA8.ttf"
 PALETTE = [(0x00, 0x00, 0x00), (0x00, 0x00, 0xAA), (0x00, 0xAA, 0x00), (0x00, 0xAA, 0xAA),
            (0xAA, 0x00, 0x00), (0xAA, 0x00, 0xAA), (0xAA, 0x55, 0x00), (0xAA, 0xAA, 0xAA),
@@ -34,7 +38,7 @@ def fake_time(moment):
     """The environment in which a program sees the wall clock at `moment`:
     libfaketime preloaded straight into it (no wrapper, no clock shared with
     other runs), ahead of a sanitizer's runtime."""
-    env = dict(os.environ, LD_PRELOAD="/usr/$LIB/faketime/libfaketime.so.1", FAKETIME="@" + moment,
+    env = dict(os.environ, LD_PRELOAD=FAKETIME_LIBRARY, FAKETIME="@" + moment,
                ASAN_OPTIONS="verify_asan_link_order=0:detect_leaks=0")
     env.pop("FAKETIME_SHARED", None)
     return env
