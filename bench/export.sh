@@ -19,12 +19,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-bench
 runs=${RUNS:-5}
 
-need=()
-[ -x /usr/bin/time ] || need+=(time)
-command -v awk >/dev/null || need+=(gawk)
-command -v bc >/dev/null || need+=(bc)
-. "$root/scripts/apt-install.sh"
-apt_install "${need[@]}"
+. "$root/scripts/tools.sh"
+install_tools /usr/bin/time awk bc
 
 echo "== build (Release) in $build"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DDAYROLL_TESTS=OFF >/dev/null

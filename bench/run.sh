@@ -22,11 +22,8 @@ busy_calls=${BUSY_CALLS:-100000}
 sparse_size=5G
 append_rows=100000
 
-need=()
-[ -x /usr/bin/time ] || need+=(time)
-command -v rg >/dev/null || need+=(ripgrep)
-. "$root/scripts/apt-install.sh"
-apt_install "${need[@]}"
+. "$root/scripts/tools.sh"
+install_tools /usr/bin/time rg
 
 echo "== build (Release) in $build"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DDAYROLL_BENCH=ON -DDAYROLL_TESTS=OFF >/dev/null

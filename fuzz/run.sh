@@ -18,13 +18,8 @@ build=build-fuzz
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(fuzz_text fuzz_caller_row fuzz_scan)
 
-. scripts/apt-install.sh
-
-need=()
-command -v cmake >/dev/null || need+=(cmake)
-command -v make >/dev/null || need+=(make)
-command -v clang++ >/dev/null || need+=(clang)
-apt_install "${need[@]}"
+. scripts/tools.sh
+install_tools cmake make clang++
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/dayroll-fuzz-run.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT

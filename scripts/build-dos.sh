@@ -30,17 +30,14 @@ case "${1:-}" in
   *) echo "usage: $0 [--tools]" >&2; exit 2 ;;
 esac
 
-need=()
-command -v clang++ >/dev/null || need+=(clang)
-command -v ld >/dev/null || need+=(binutils)
-command -v cmake >/dev/null || need+=(cmake)
+. "$root/scripts/tools.sh"
+needed=(clang++ ld cmake)
 # With DAYROLL_DOS_NO_INSTALL set it never installs: it says what is missing.
-if [ ${#need[@]} -gt 0 ] && [ -n "${DAYROLL_DOS_NO_INSTALL:-}" ]; then
-  echo "error: the DOS program needs ${need[*]}: apt-get install ${need[*]}" >&2
+if [ -n "${DAYROLL_DOS_NO_INSTALL:-}" ] && ! have_tools "${needed[@]}"; then
+  echo "error: the DOS program cannot be built: $tools_hint" >&2
   exit 1
 fi
-. "$root/scripts/apt-install.sh"
-apt_install "${need[@]}"
+install_tools "${needed[@]}"
 
 # The DOS project (dos/CMakeLists.txt) with its toolchain, in its own tree;
 # the settings are given at every configure, so a tree built before with

@@ -6,12 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-need=()
-command -v cmake >/dev/null || need+=(cmake)
-command -v make >/dev/null || need+=(make)
-command -v c++ >/dev/null || need+=(g++)
-. scripts/apt-install.sh
-apt_install "${need[@]}"
+. scripts/tools.sh
+install_tools cmake make c++
 
 cmake -S . -B build-example -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDAYROLL_TESTS=OFF >/dev/null
 cmake --build build-example -j "$(nproc 2>/dev/null || echo 2)" --target dayroll dayroll-view

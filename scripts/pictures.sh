@@ -18,18 +18,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-need=()
-command -v cmake >/dev/null || need+=(cmake)
-command -v make >/dev/null || need+=(make)
-command -v c++ >/dev/null || need+=(g++)
-command -v tmux >/dev/null || need+=(tmux)
-command -v faketime >/dev/null || need+=(faketime)
-command -v iconv >/dev/null || need+=(libc-bin)
-command -v ansilove >/dev/null || need+=(ansilove)
-command -v chromium >/dev/null || need+=(chromium)
-[ -e /usr/share/fonts/pc/Px_IBM_VGA8.ttf ] || need+=(fonts-pc)
-. scripts/apt-install.sh
-apt_install "${need[@]}"
+. scripts/tools.sh
+install_tools cmake make c++ tmux libfaketime iconv ansilove chromium /usr/share/fonts/pc/Px_IBM_VGA8.ttf
 
 build=build-pictures
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDAYROLL_TESTS=OFF >/dev/null
@@ -58,7 +48,8 @@ mkdir -p "$board"
 cp example/dayroll.cfg "$board/"
 sed -e 's#{TODAY}#03/02/93#g' -e 's#{YESTERDAY}#03/01/93#g' -e 's/$/\r/' example/ACTIVITY.TPL >"$work/ACTIVITY.LOG"
 mkfifo "$board/ACTIVITY.LOG"
-fake="LD_PRELOAD='/usr/\$LIB/faketime/libfaketime.so.1' FAKETIME='@1993-03-02 23:59:00'"
+preload=$(faketime_library) || fail "libfaketime is not installed"
+fake="LD_PRELOAD='$preload' FAKETIME='@1993-03-02 23:59:00'"
 
 # Runs COMMAND in the board's directory on a terminal of 80 x 25.
 start() {

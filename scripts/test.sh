@@ -6,38 +6,35 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-need=()
-command -v cmake >/dev/null || need+=(cmake)
-command -v make >/dev/null || need+=(make)
-command -v g++ >/dev/null || need+=(g++)
-dpkg-query -W -f='${Status}' libgtest-dev 2>/dev/null | grep -q 'ok installed' || need+=(libgtest-dev)  # GoogleTest
-command -v faketime >/dev/null || need+=(faketime)
-command -v tmux >/dev/null || need+=(tmux)
-command -v iconv >/dev/null || need+=(libc-bin)
-command -v dpkg-shlibdeps >/dev/null || need+=(dpkg-dev)  # the package's real Depends
-command -v groff >/dev/null || need+=(groff-base)         # the man pages are checked
-command -v mandoc >/dev/null || need+=(mandoc)             # ... by both formatters
-command -v lintian >/dev/null || need+=(lintian)           # the package's verdict
-command -v readelf >/dev/null || need+=(binutils)          # the binaries' hardening
-command -v ld >/dev/null || need+=(binutils)               # ... and with clang the DOS program,
-command -v clang++ >/dev/null || need+=(clang)             # which every build makes; the fuzzers
-command -v unzip >/dev/null || need+=(unzip)               # the DOS zip, read back
-command -v systemd-analyze >/dev/null || need+=(systemd)   # the units verified and rated
-command -v strace >/dev/null || need+=(strace)             # ... and the run traced against their filter
-command -v flock >/dev/null || need+=(util-linux)          # ... while another run holds the bulletin
-command -v dosbox >/dev/null || need+=(dosbox)             # the DOS program, run
-command -v perl >/dev/null || need+=(perl)                 # ... and its screen read back
-command -v mcopy >/dev/null || need+=(mtools)              # ... on a FAT disk image
-PATH=$PATH:/usr/sbin:/sbin command -v mkfs.fat >/dev/null || need+=(dosfstools)
-command -v node >/dev/null || need+=(nodejs)               # ... and in DOSBox-X (npm emulators)
-command -v npm >/dev/null || need+=(npm)
-command -v chromium >/dev/null || need+=(chromium)         # dayroll-view's page in a browser
-[ -e /usr/share/fonts/pc/Px_IBM_VGA8.ttf ] || need+=(fonts-pc)  # ... in the PC's font
-/usr/bin/python3 -c 'import pyte' 2>/dev/null || need+=(python3-pyte)  # its .ANS in a terminal emulator
-/usr/bin/python3 -c 'import PIL' 2>/dev/null || need+=(python3-pil)    # the screenshots' pixels
-command -v ansilove >/dev/null || need+=(ansilove)         # the .ANS drawn by an art tool
-. scripts/apt-install.sh
-apt_install "${need[@]}"
+# What the tests need, by tool (scripts/tools.sh has each one's package).
+tools=(
+  cmake make g++
+  gtest           # GoogleTest
+  libfaketime     # the tests set dayroll's clock
+  tmux iconv
+  dpkg-shlibdeps  # the package's real Depends
+  groff           # the man pages are checked
+  mandoc          # ... by both formatters
+  lintian         # the package's verdict
+  readelf         # the binaries' hardening
+  ld              # ... and with clang the DOS program,
+  clang++         # which every build makes; the fuzzers
+  unzip           # the DOS zip, read back
+  systemd-analyze # the units verified and rated
+  strace          # ... and the run traced against their filter
+  flock           # ... while another run holds the bulletin
+  dosbox          # the DOS program, run
+  perl            # ... and its screen read back
+  mcopy mkfs.fat  # ... on a FAT disk image
+  node npm        # ... and in DOSBox-X (npm emulators)
+  chromium        # dayroll-view's page in a browser
+  /usr/share/fonts/pc/Px_IBM_VGA8.ttf  # ... in the PC's font
+  pyte            # its .ANS in a terminal emulator
+  PIL             # the screenshots' pixels
+  ansilove        # the .ANS drawn by an art tool
+)
+. scripts/tools.sh
+install_tools "${tools[@]}"
 
 # DOSBox-X for the DOS tests: the version tests/dos/package-lock.json pins,
 # fetched here and never while the tests run.

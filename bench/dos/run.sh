@@ -22,12 +22,12 @@ log_size=${LOG_SIZE:-10M}
 today=03/02/93
 at='1993-03-02 10:15:00'  # real speed from there: the ticks are the host's time
 
-for tool in clang++ ld objcopy nm c++ dosbox faketime; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "error: $tool is not installed (apt-get install -y clang binutils g++ dosbox faketime)" >&2
-    exit 1
-  fi
-done
+. "$root/scripts/tools.sh"
+# DOSBox's clock is set through libfaketime, preloaded (tests/dos/run_dos.sh).
+if ! have_tools clang++ ld objcopy nm c++ dosbox libfaketime; then
+  echo "error: $tools_hint" >&2
+  exit 1
+fi
 
 echo "== build in $out"
 mkdir -p "$out"

@@ -1,19 +1,9 @@
-# What the DOS test scripts share, sourced by each: the tools they need and
-# the DOS build they run. Expects `root` (the project) to be set.
+# What the DOS test scripts share, sourced by each: the tools they need
+# (require_tools and faketime_library, of scripts/tools.sh) and the DOS
+# build they run. Expects `root` (the project) to be set.
 
 PATH=$PATH:/usr/sbin:/sbin  # mkfs.fat, for a user whose PATH lacks them
-
-# need_tools TOOL...: exits 77 (skipped under ctest), saying why, when one
-# is missing.
-need_tools() {
-  local tool
-  for tool in "$@"; do
-    if ! command -v "$tool" >/dev/null; then
-      echo "skipped: $tool is not installed (apt-get install -y clang binutils dosbox faketime perl util-linux mtools dosfstools nodejs npm)"
-      exit 77
-    fi
-  done
-}
+. "$root/scripts/tools.sh"
 
 # as_other_user: root writes a file of mode 0444, so the read-only boards
 # need a user the mode applies to: run as root, sets `as_user` (setpriv to
@@ -44,7 +34,7 @@ reachable_work() {
   fi
 }
 
-# need_emulator_tools [TOOL...]: need_tools for the build, the emulator
+# need_emulator_tools [TOOL...]: require_tools for the build, the emulator
 # $DOS_EMULATOR runs on (default dosbox) and the disk of $DOS_DISK
 # (default folder), and TOOL...
 need_emulator_tools() {
@@ -52,7 +42,7 @@ need_emulator_tools() {
   case "${DOS_EMULATOR:-dosbox}" in
     # DOSBox's clock comes from libfaketime, preloaded: the library is what
     # must be there, not the faketime command.
-    dosbox) tools+=(dosbox); faketime_library >/dev/null ;;
+    dosbox) tools+=(dosbox libfaketime) ;;
     dosbox-x)
       tools+=(node)
       if [ ! -f "$here/node_modules/emulators/dist/emulators.js" ]; then
@@ -62,22 +52,7 @@ need_emulator_tools() {
       ;;
   esac
   [ "${DOS_DISK:-folder}" = image ] && tools+=(mcopy mkfs.fat)
-  need_tools "${tools[@]}"
-}
-
-# faketime_library: the path of libfaketime, to preload (LD_PRELOAD and
-# FAKETIME) rather than run the faketime wrapper, which fails when an
-# earlier one left its semaphore in /dev/shm; exits 77 when it is missing.
-faketime_library() {
-  local lib
-  for lib in /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1; do
-    if [ -f "$lib" ]; then
-      echo "$lib"
-      return
-    fi
-  done
-  echo "skipped: libfaketime is not installed (apt-get install -y faketime)" >&2
-  exit 77
+  require_tools "${tools[@]}"
 }
 
 # build_dos WORK [--tools]: builds DAYROLL.COM (unless --tools) and the test

@@ -19,7 +19,7 @@ work=${2:-$(mktemp -d)}
 mkdir -p "$work"
 
 . "$here/common.sh"
-need_emulator_tools
+need_emulator_tools libfaketime  # the Linux runs' clock too
 preload=$(faketime_library)
 
 build_dos "$work"

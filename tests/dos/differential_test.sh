@@ -35,7 +35,7 @@ sessions=${DAYROLL_DIFF_SESSIONS:-2}
 rate=${DAYROLL_DIFF_RATE:-20}
 
 . "$here/common.sh"
-tools=()
+tools=(libfaketime)  # the Linux runs' clock too
 [ "$(id -u)" -eq 0 ] && tools+=(setpriv)
 need_emulator_tools "${tools[@]}"
 preload=$(faketime_library)

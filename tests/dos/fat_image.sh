@@ -1,6 +1,6 @@
 # A board folder as a FAT hard disk image and back, for the DOS runs on a
 # real DOS file system instead of a mounted host folder. Sourced; needs
-# mtools and dosfstools (apt-get install -y mtools dosfstools).
+# mcopy and mkfs.fat (run_dos.sh checks for them).
 #
 # The image: 16 heads, 63 sectors a track, one primary partition from
 # sector 63, FAT16. DOSBox wants

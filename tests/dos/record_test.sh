@@ -21,9 +21,9 @@ fi
 linux=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 
 . "$here/common.sh"
-tools=(clang++ ld dosbox perl)
+tools=(clang++ ld dosbox libfaketime perl)
 [ "$(id -u)" -eq 0 ] && tools+=(setpriv)
-need_tools "${tools[@]}"
+require_tools "${tools[@]}"
 preload=$(faketime_library)
 
 # The read-only bulletin runs both builds as another user.

@@ -83,22 +83,24 @@ board=$(cd "$1" && pwd)
 command=$2
 faketime_at=${3:-}
 
-if [ "$emulator" = dosbox ] && ! command -v dosbox >/dev/null; then
-  echo "error: dosbox is not installed (apt-get install -y dosbox faketime)" >&2
+# A tool missing: exit 3, saying what to install.
+. "$root/scripts/tools.sh"
+needed=()
+case "$emulator" in
+  dosbox)
+    needed+=(dosbox)
+    # Its clock comes from libfaketime, preloaded.
+    [ -z "$faketime_at" ] || needed+=(libfaketime)
+    ;;
+  dosbox-x) needed+=(node) ;;
+esac
+if [ "$disk" = image ] || [ -n "${DOS_FLOPPY:-}" ]; then needed+=(mcopy mkfs.fat); fi
+if ! have_tools "${needed[@]}"; then
+  echo "error: $tools_hint" >&2
   exit 3
 fi
-if [ "$emulator" = dosbox-x ]; then
-  if ! command -v node >/dev/null; then
-    echo "error: node is not installed (apt-get install -y nodejs npm, then npm ci in $here)" >&2
-    exit 3
-  fi
-  if [ ! -f "$here/node_modules/emulators/dist/emulators.js" ]; then
-    echo "error: the emulators package is not installed (npm ci in $here)" >&2
-    exit 3
-  fi
-fi
-if { [ "$disk" = image ] || [ -n "${DOS_FLOPPY:-}" ]; } && ! command -v mkfs.fat >/dev/null; then
-  echo "error: mtools and dosfstools are not installed (apt-get install -y mtools dosfstools)" >&2
+if [ "$emulator" = dosbox-x ] && [ ! -f "$here/node_modules/emulators/dist/emulators.js" ]; then
+  echo "error: the emulators package is not installed (npm ci in $here)" >&2
   exit 3
 fi
 if [ -n "${DOS_FLOPPY_RO:-}" ] && [ "$emulator" = dosbox ]; then
@@ -106,15 +108,7 @@ if [ -n "${DOS_FLOPPY_RO:-}" ] && [ "$emulator" = dosbox ]; then
   exit 2
 fi
 preload=
-if [ -n "$faketime_at" ] && [ "$emulator" = dosbox ]; then
-  for lib in /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1; do
-    [ -f "$lib" ] && preload=$lib && break
-  done
-  if [ -z "$preload" ]; then
-    echo "error: libfaketime is not installed (apt-get install -y dosbox faketime)" >&2
-    exit 3
-  fi
-fi
+if [ -n "$faketime_at" ] && [ "$emulator" = dosbox ]; then preload=$(faketime_library); fi
 build=${DAYROLL_DOS_BUILD:-$root/build-dos}
 if [ ! -f "$build/SCRDUMP.COM" ]; then
   echo "error: $build/SCRDUMP.COM is missing (scripts/build-dos.sh --tools builds it)" >&2

@@ -8,11 +8,8 @@
 set -euo pipefail
 dayroll=$1
 source_dir=$2
-if ! command -v groff >/dev/null; then
-  [ "${CI:-}" = true ] && { echo "FAIL: groff is not installed"; exit 1; }
-  echo "SKIP: groff is not installed (apt-get install groff-base)"
-  exit 77
-fi
+. "$source_dir/scripts/tools.sh"
+require_tools groff
 work=$(mktemp -d "${TMPDIR:-/tmp}/dayroll-cron-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 failures=0

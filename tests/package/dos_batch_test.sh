@@ -10,8 +10,7 @@ work=${2:-$(mktemp -d)}
 rm -rf "$work"
 mkdir -p "$work"
 . "$root/tests/dos/common.sh"
-need_tools clang++ ld dosbox
-faketime_library >/dev/null  # the DOS clock is set through libfaketime
+require_tools clang++ ld dosbox libfaketime  # the DOS clock is set through libfaketime
 build_dos "$work"
 failures=0
 

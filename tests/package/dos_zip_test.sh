@@ -6,11 +6,8 @@
 #   dos_zip_test.sh DAYROLL_DOS_ZIP
 set -euo pipefail
 tool=$1
-if ! command -v unzip >/dev/null; then
-  [ "${CI:-}" = true ] && { echo "FAIL: unzip is not installed"; exit 1; }
-  echo "SKIP: unzip is not installed"
-  exit 77
-fi
+. "$(dirname "$0")/../../scripts/tools.sh"
+require_tools unzip
 work=$(mktemp -d "${TMPDIR:-/tmp}/dayroll-zip-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 failures=0

@@ -10,13 +10,8 @@ source_dir=$(cd "$1" && pwd)
 config=$2
 cpack=$3
 
-for tool in dpkg-deb tar; do
-  if ! command -v "$tool" >/dev/null; then
-    [ "${CI:-}" = true ] && { echo "FAIL: $tool is not installed"; exit 1; }
-    echo "SKIP: $tool is not installed"
-    exit 77
-  fi
-done
+. "$source_dir/scripts/tools.sh"
+require_tools dpkg-deb tar
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/dayroll-fresh-XXXXXX")
 trap 'rm -rf "$work"' EXIT

@@ -15,15 +15,8 @@ source_dir=$2
 units=$source_dir/packaging/systemd
 service=$units/dayroll@.service
 
-# Outside CI a missing tool skips the test; CI has them all (scripts/test.sh
-# installs them), so there a missing one fails it.
-for tool in systemd-analyze strace flock; do
-  if ! command -v "$tool" >/dev/null; then
-    [ "${CI:-}" = true ] && { echo "FAIL: $tool is not installed"; exit 1; }
-    echo "SKIP: $tool is not installed (apt-get install systemd strace util-linux)"
-    exit 77
-  fi
-done
+. "$source_dir/scripts/tools.sh"
+require_tools systemd-analyze strace flock
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/dayroll-units-XXXXXX")
 holder=

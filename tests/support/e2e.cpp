@@ -21,9 +21,9 @@ using Clock = std::chrono::steady_clock;
 
 // libfaketime, preloaded straight into dayroll: no `faketime` wrapper in
 // between, so no semaphore or shared memory named by a pid that an earlier,
-// killed run may have left behind in /dev/shm. The dynamic loader fills in
-// $LIB (lib/x86_64-linux-gnu and the like).
-constexpr char kFakeTimeLibrary[] = "/usr/$LIB/faketime/libfaketime.so.1";
+// killed run may have left behind in /dev/shm. Its path is the one
+// scripts/tools.sh found at configure time (tests/CMakeLists.txt).
+constexpr char kFakeTimeLibrary[] = DAYROLL_FAKETIME_LIBRARY;
 
 Clock::time_point DeadlineAfter(std::chrono::milliseconds timeout) {
   return timeout == kNoLimit ? Clock::time_point::max() : Clock::now() + timeout;

@@ -12,15 +12,8 @@ source_dir=$3
 # to yes then, and the checks of those answers below are run too.
 dayroll_options_wired=yes
 
-# Outside CI a missing tool skips the test; CI has them all (scripts/test.sh
-# installs them), so there a missing one fails it.
-for tool in dpkg-deb lintian readelf unzip; do
-  if ! command -v "$tool" >/dev/null; then
-    [ "${CI:-}" = true ] && { echo "FAIL: $tool is not installed"; exit 1; }
-    echo "SKIP: $tool is not installed"
-    exit 77
-  fi
-done
+. "$source_dir/scripts/tools.sh"
+require_tools dpkg-deb lintian readelf unzip
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/dayroll-package-XXXXXX")
 trap 'rm -rf "$work"' EXIT

@@ -4,7 +4,8 @@ programs nobody here wrote: the page in headless Chromium (its DOM and a
 screenshot), the .ANS in pyte (a terminal emulator) and in ansilove.
 
 Usage: publish_test.py DAYROLL DAYROLL_VIEW SOURCE_DIR [unittest arguments]
-Exit code 77 (a skip) when a tool it needs is not installed.
+Environment: DAYROLL_FAKETIME_LIBRARY, the libfaketime to preload.
+Exit code 77 (a skip) when a tool it needs is not installed; 1 under CI=true.
 """
 import html.parser
 import os
@@ -18,6 +19,9 @@ import time
 import unittest
 
 DAYROLL, VIEW, SOURCE = (os.path.abspath(a) for a in sys.argv[1:4])
+# Where scripts/tools.sh found libfaketime at configure time (ctest's
+# environment; tests/CMakeLists.txt).
+FAKETIME_LIBRARY = os.environ.get("DAYROLL_FAKETIME_LIBRARY", "")
 FONT = "/usr/share/fonts/pc/Px_IBM_VGA8.ttf"
 PALETTE = [(0x00, 0x00, 0x00), (0x00, 0x00, 0xAA), (0x00, 0xAA, 0x00), (0x00, 0xAA, 0xAA),
            (0xAA, 0x00, 0x00), (0xAA, 0x00, 0xAA), (0xAA, 0x55, 0x00), (0xAA, 0xAA, 0xAA),
@@ -34,22 +38,19 @@ def fake_time(moment):
     """The environment in which a program sees the wall clock at `moment`:
     libfaketime preloaded straight into it (no wrapper, no clock shared with
     other runs), ahead of a sanitizer's runtime."""
-    env = dict(os.environ, LD_PRELOAD="/usr/$LIB/faketime/libfaketime.so.1", FAKETIME="@" + moment,
+    env = dict(os.environ, LD_PRELOAD=FAKETIME_LIBRARY, FAKETIME="@" + moment,
                ASAN_OPTIONS="verify_asan_link_order=0:detect_leaks=0")
     env.pop("FAKETIME_SHARED", None)
     return env
 
 
-def missing_tools():
-    missing = [t for t in ("chromium", "tmux", "faketime", "ansilove") if shutil.which(t) is None]
-    for module in ("pyte", "PIL"):
-        try:
-            __import__(module)
-        except ImportError:
-            missing.append("python3-" + module.lower())
-    if not os.path.exists(FONT):
-        missing.append("fonts-pc")
-    return missing
+def require_tools():
+    """0 when every tool the tests need is there; else scripts/tools.sh's
+    require_tools has said what to install, and this is its exit code (77,
+    a skip; 1 under CI=true)."""
+    tools = ["chromium", "tmux", "libfaketime", "ansilove", "pyte", "PIL", FONT]
+    return subprocess.run(["bash", "-c", '. "$0/scripts/tools.sh" && require_tools "$@"', SOURCE] + tools,
+                          stdin=subprocess.DEVNULL, check=False).returncode
 
 
 def run(args, cwd=None, stdout=subprocess.PIPE, env=None):
@@ -410,8 +411,7 @@ class Art(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    lacking = missing_tools()
-    if lacking:
-        print("skipped: not installed: " + ", ".join(lacking))
-        sys.exit(77)
+    status = require_tools()
+    if status != 0:
+        sys.exit(status)
     unittest.main(argv=[sys.argv[0]] + sys.argv[4:], verbosity=2)

@@ -629,7 +629,7 @@ TEST(ViewExport, AnsiArtAndItsRecord) {
   WriteFile(dir.path / "A.BBS", "@CLS@@1E@Hi\r\n@PAUSE@@0F@there");
   const std::string art = "\x1b[0m\x1b[2J\x1b[H\x1b[0;1;33;44mHi\x1b[0m\r\n\x1b[0;1;37;40mthere\x1b[0m\r\n";
   // libfaketime preloaded as the runs of dayroll have it (tests/support/e2e.cpp).
-  Finished f = RunCommand(dir.path, {"env", "-u", "FAKETIME_SHARED", "LD_PRELOAD=/usr/$LIB/faketime/libfaketime.so.1",
+  Finished f = RunCommand(dir.path, {"env", "-u", "FAKETIME_SHARED", "LD_PRELOAD=" DAYROLL_FAKETIME_LIBRARY,
                                      "FAKETIME=@1993-03-02 10:00:00", "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0",
                                      ViewBinary(), "--ansi", "--author", "Sysop Smith", "--group=A group with a long name",
                                      "A.BBS"});
