@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <semaphore.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,9 +22,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // libfaketime, preloaded straight into dayroll: no `faketime` wrapper in
-// between, so no semaphore or shared memory named by a pid that an earlier,
-// killed run may have left behind in /dev/shm. Its path is the one
-// scripts/tools.sh found at configure time (tests/CMakeLists.txt).
+// between, which fails at once where an earlier, killed run left the
+// semaphore or shared memory its pid names in /dev/shm (the library itself
+// takes such leftovers in its stride). Its path is the one scripts/tools.sh
+// found at configure time (tests/CMakeLists.txt).
 constexpr char kFakeTimeLibrary[] = DAYROLL_FAKETIME_LIBRARY;
 
 Clock::time_point DeadlineAfter(std::chrono::milliseconds timeout) {
@@ -34,7 +37,18 @@ void CloseQuietly(int& fd) {
   fd = -1;
 }
 
+// The library names a semaphore and a shared memory file by the process's
+// pid and removes them at a normal exit; a run killed, or ended from its
+// signal handler, leaves them. The pid was this child's, now reaped: they
+// are removed, so that the suite leaves nothing behind in /dev/shm.
+void RemoveFakeTimeLeftovers(pid_t pid) {
+  std::string id = std::to_string(pid);
+  shm_unlink(("/faketime_shm_" + id).c_str());
+  sem_unlink(("/faketime_sem_" + id).c_str());
+}
+
 void NoteExit(Child& child, int status) {
+  RemoveFakeTimeLeftovers(child.pid);
   child.reaped = true;
   child.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
