@@ -42,8 +42,8 @@ set(dos_program ${dos_build}/DAYROLL.COM)
 
 # The DOS project (dos/CMakeLists.txt) as a build of its own, in build/dos
 # with its toolchain. It is built at every build and decides itself what is
-# out of date, so DAYROLL.COM is linked again only when a source, header or
-# list it reads has changed.
+# out of date, so DAYROLL.COM is linked again only when a source, header,
+# list or flag it reads has changed.
 include(ExternalProject)
 ExternalProject_Add(dayroll_dos_program
   SOURCE_DIR ${PROJECT_SOURCE_DIR}/dos

@@ -16,11 +16,14 @@ set(CMAKE_ASM_COMPILER_TARGET i386-unknown-none-elf)
 # clang's own freestanding ones (-nostdlibinc keeps <stddef.h> and
 # <stdint.h>). Arguments in registers (-mregparm=3) make the code a tenth
 # smaller, room the log buffer gets.
-set(CMAKE_CXX_FLAGS_INIT "-m16 -march=i386 -std=c++20 -Os -mregparm=3 \
--ffreestanding -fno-exceptions -fno-rtti -fno-pic -fno-threadsafe-statics \
--fno-asynchronous-unwind-tables -fno-unwind-tables -fno-stack-protector \
--nostdlib -nostdlibinc -nostdinc++ -ffunction-sections -fdata-sections")
-set(CMAKE_ASM_FLAGS_INIT "-m16 -march=i386")
+# The flags are plain lists, which dos/CMakeLists.txt gives every target:
+# a change here is taken at the next build, where CMAKE_CXX_FLAGS_INIT
+# would be kept in the cache of a tree configured before.
+set(DAYROLL_DOS_CXX_FLAGS -m16 -march=i386 -std=c++20 -Os -mregparm=3
+  -ffreestanding -fno-exceptions -fno-rtti -fno-pic -fno-threadsafe-statics
+  -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-stack-protector
+  -nostdlib -nostdlibinc -nostdinc++ -ffunction-sections -fdata-sections)
+set(DAYROLL_DOS_ASM_FLAGS -m16 -march=i386)
 # The environment's CXXFLAGS and ASMFLAGS (a distribution's hardening, say)
 # are for the Linux programs: none of them reaches this one.
 set(ENV{CXXFLAGS} "")
