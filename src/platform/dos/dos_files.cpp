@@ -149,12 +149,12 @@ bool ReadOnlyFile(const char* path) {
 
 int OpenFile(const char* path, FileMode mode, int& error) {
   // DOS has no FIFO: reading back is reading.
-  if (mode == FileMode::kReadBack) mode = FileMode::kRead;
-  if (mode != FileMode::kRead && FindWildcard(path)) {
+  bool reading = mode == FileMode::kRead || mode == FileMode::kReadBack;
+  if (!reading && FindWildcard(path)) {
     error = kDosWildcardName;
     return -1;
   }
-  if (mode != FileMode::kRead && ReadOnlyFile(path)) {
+  if (!reading && ReadOnlyFile(path)) {
     error = kDosAccessDenied;
     return -1;
   }
@@ -187,7 +187,7 @@ int OpenFile(const char* path, FileMode mode, int& error) {
   }
   int handle = static_cast<int>(r.eax & 0xFFFFu);
   if (mode == FileMode::kWrite) RememberPath(handle, path);
-  if (mode == FileMode::kRead && IsDevice(handle)) {
+  if (reading && IsDevice(handle)) {
     // CON, AUX, NUL...: not files. CON would wait on the keyboard, where
     // DOS itself swallows a Ctrl-C, and a nightly event must not hang.
     int ignored = 0;
