@@ -46,6 +46,11 @@ need_emulator_tools() {
     dosbox-x)
       tools+=(node)
       if [ ! -f "$here/node_modules/emulators/dist/emulators.js" ]; then
+        # As require_tools: under CI=true a lack fails instead of skipping.
+        if [ "${CI:-}" = true ]; then
+          echo "error: the emulators package is not installed (npm ci in $here)" >&2
+          exit 1
+        fi
         echo "skipped: the emulators package is not installed (npm ci in $here)"
         exit 77
       fi
