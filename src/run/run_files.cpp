@@ -32,6 +32,9 @@ int OpenForRun(RunState& run, const char* path, FileMode mode, int& error) {
 
 namespace {
 
+constexpr const char* kIsConfig = "it is the configuration file";
+constexpr const char* kIsLog = "it is the activity log";
+
 bool IsInput(const RunState& run, const char* input, const FileFacts* made) {
   if (SameFile(run.bulletin_path, input)) return true;
   FileFacts facts;
@@ -46,18 +49,18 @@ void KeepBulletinOffInputs(RunState& run, const FileFacts* made) {
   TextView clash;
   char log[Text14::kCapacity + 1];
   if (IsInput(run, kConfigName, made)) {
-    clash = "it is the configuration file";
+    clash = kIsConfig;
   } else if (IsInput(run, kCallsName, made)) {
     clash = "it is calls.dat";
   } else if (LogPath(run, log) && IsInput(run, log, made)) {
-    clash = "it is the activity log";
+    clash = kIsLog;
   }
   if (!clash.empty()) FatalExit(run, FatalKind::kCannotWrite, run.bulletin_path, clash);
 }
 
 TextView CallsDatClash(const RunState& run) {
   char log[Text14::kCapacity + 1];
-  if (SameFile(kCallsName, kConfigName)) return "it is the configuration file";
-  if (LogPath(run, log) && SameFile(kCallsName, log)) return "it is the activity log";
+  if (SameFile(kCallsName, kConfigName)) return kIsConfig;
+  if (LogPath(run, log) && SameFile(kCallsName, log)) return kIsLog;
   return TextView();
 }
