@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # Builds dayroll and runs it on the bundled example board, whose activity log
 # is dated today, then shows the bulletin it wrote. Needs only a C++
-# compiler and CMake (installed when a fresh Debian machine lacks them): the
-# tests are left out of this build, scripts/test.sh builds them.
+# compiler and CMake, installed when a fresh Debian machine lacks them (as
+# root, or with sudo; else it says what to run as root and exits 2): the
+# tests are left out of this build, scripts/test.sh builds them. The build's
+# progress goes to build-example/logs/, shown when it fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 . scripts/tools.sh
 install_tools cmake make c++
 
-cmake -S . -B build-example -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDAYROLL_TESTS=OFF >/dev/null
-cmake --build build-example -j "$(nproc 2>/dev/null || echo 2)" --target dayroll dayroll-view
+echo "== build dayroll and dayroll-view"
+logged build-example/logs/configure.log cmake -S . -B build-example -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDAYROLL_TESTS=OFF
+logged build-example/logs/build.log cmake --build build-example -j "$(nproc 2>/dev/null || echo 2)" --target dayroll dayroll-view
 
 board=example/board
 rm -rf "$board"

@@ -1,10 +1,22 @@
 #!/usr/bin/env bash
 # Builds dayroll and passes every test: the warnings-as-errors build, then the
 # whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
-# Installs what a fresh Debian machine lacks for the tests, and ends with a
-# summary: the tests passed in each build, the fuzzing, where the logs are.
+# Installs what a fresh Debian machine lacks for the tests (as root, or with
+# sudo; else it says what to run as root and exits 2, before any build), and
+# ends with a summary: the tests passed in each build, the fuzzing, where the
+# logs are. Each step's progress goes to its log, shown when the step fails;
+# --verbose shows it as it comes.
+#
+#   scripts/test.sh [--verbose]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck disable=SC2034 # read by logged (scripts/tools.sh)
+verbose=
+case "${1:-}" in
+  "") ;;
+  -v | --verbose) verbose=1 ;;
+  *) echo "usage: $0 [--verbose]" >&2; exit 2 ;;
+esac
 
 # What the tests need, by tool (scripts/tools.sh has each one's package).
 tools=(
@@ -39,7 +51,7 @@ install_tools "${tools[@]}"
 # DOSBox-X for the DOS tests: the version tests/dos/package-lock.json pins,
 # fetched here and never while the tests run.
 echo "== install DOSBox-X (npm ci in tests/dos)"
-(cd tests/dos && npm ci --no-audit --no-fund --loglevel=error </dev/null)
+logged build/logs/npm-ci.log env -C tests/dos npm ci --no-audit --no-fund --no-update-notifier --loglevel=error </dev/null
 
 jobs=$(nproc 2>/dev/null || echo 2)
 # A stock shell's soft limit on open files: a test that leaks descriptors
@@ -49,19 +61,19 @@ if [ "$hard_files" = unlimited ] || [ "$hard_files" -ge 1024 ]; then ulimit -Sn 
 
 echo "== build and test (the DOS program in DOSBox too)"
 # The build makes the DOS program and its zip itself, as a fresh clone's does.
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDAYROLL_TESTS=ON -DDAYROLL_WERROR=ON >/dev/null
-cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs"
+logged build/logs/configure.log cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDAYROLL_TESTS=ON -DDAYROLL_WERROR=ON
+logged build/logs/build.log cmake --build build -j "$jobs"
+logged build/logs/ctest.log ctest --test-dir build --output-on-failure -j "$jobs"
 
 echo "== fuzz the text operations, the caller rows and the scan for a bounded time"
-bash fuzz/run.sh
+logged build/logs/fuzz.log bash fuzz/run.sh
 
 echo "== build and test under ASan and UBSan"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DDAYROLL_TESTS=ON -DDAYROLL_WERROR=ON -DDAYROLL_SANITIZE=ON >/dev/null
-cmake --build build-asan -j "$jobs"
+logged build-asan/logs/configure.log cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DDAYROLL_TESTS=ON -DDAYROLL_WERROR=ON -DDAYROLL_SANITIZE=ON
+logged build-asan/logs/build.log cmake --build build-asan -j "$jobs"
 # The DOS program is the same in both builds: its DOSBox runs are left out here.
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan --output-on-failure -j "$jobs" -E dosbox
+  logged build-asan/logs/ctest.log ctest --test-dir build-asan --output-on-failure -j "$jobs" -E dosbox
 
 # What a run ends with: per build the tests that passed (from ctest's own
 # log of its last run), the fuzzing time and findings, and the logs.

@@ -3,14 +3,18 @@
 # need that a fresh Debian machine may lack, and the package of each.
 #
 #   missing_packages TOOL...  prints the packages of the TOOLs not found
-#   install_tools TOOL...     installs those packages (sudo unless root)
+#   install_tools TOOL...     installs those packages (apt_install)
 #   require_tools TOOL...     for a test: when a TOOL is missing, says what
 #                             to install and exits 77 (skipped), or 1 under
 #                             CI=true, where a skip would hide the lack
 #   have_tools TOOL...        false when a TOOL is missing; `tools_hint`
 #                             then says what to install
 #   faketime_library          prints the path of libfaketime, to preload
-#   apt_install PACKAGE...    installs those packages (sudo unless root)
+#   apt_install PACKAGE...    installs those packages as root or with sudo;
+#                             without either says what to run, exits 2
+#   logged LOG COMMAND...     runs COMMAND with its output in LOG (shown
+#                             as it comes when `verbose` is set), and on a
+#                             failure shows LOG's end and where it is
 #
 # A TOOL is a command (mkfs.fat also in /usr/sbin and /sbin, off a user's
 # PATH), a file by its path, a module of /usr/bin/python3 (pyte, PIL),
@@ -137,12 +141,53 @@ require_tools() {
   exit 77
 }
 
-# apt_install PACKAGE...: installs them (nothing when none is named).
+# apt_install PACKAGE...: installs them (nothing when none is named), as
+# root or through sudo, apt-get's own output kept in a file shown only on
+# a failure. Where neither is at hand (no sudo, or sudo refused), says the
+# one line to run as root and exits 2: before the caller builds anything.
 apt_install() {
   [ $# -gt 0 ] || return 0
+  local sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null || apt_as_root "$*" "installing them needs root, and there is no sudo"
+    sudo=(sudo)
+  fi
   echo "installing: $*"
-  local sudo=
-  [ "$(id -u)" -eq 0 ] || sudo=sudo
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "$@" >/dev/null
+  local log status=0
+  log=$(mktemp "${TMPDIR:-/tmp}/dayroll-apt.XXXXXX")
+  # env inside sudo: sudo drops the caller's environment.
+  { "${sudo[@]}" apt-get update -qq && "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$@"; } >"$log" 2>&1 </dev/null ||
+    status=$?
+  if [ "$status" -ne 0 ]; then
+    cat "$log" >&2
+    rm -f "$log"
+    [ ${#sudo[@]} -eq 0 ] || apt_as_root "$*" "sudo apt-get failed ($status)"
+    echo "error: apt-get failed ($status) installing $*" >&2
+    exit 1
+  fi
+  rm -f "$log"
+}
+
+# apt_as_root PACKAGES WHY: says why they cannot be installed here and the
+# line that installs them, and exits 2.
+apt_as_root() {
+  printf 'error: missing packages: %s (%s). Run as root:\n  apt-get install -y %s\n' "$1" "$2" "$1" >&2
+  exit 2
+}
+
+# logged LOG COMMAND...: a step whose progress is not the reader's concern
+# unless it fails.
+logged() {
+  local log=$1 status=0
+  shift
+  mkdir -p "$(dirname "$log")"
+  if [ -n "${verbose:-}" ]; then
+    "$@" 2>&1 | tee "$log" || status=${PIPESTATUS[0]}
+  else
+    "$@" >"$log" 2>&1 || status=$?
+  fi
+  [ "$status" -eq 0 ] && return 0
+  [ -n "${verbose:-}" ] || tail -n 40 "$log" >&2
+  echo "error: '$*' failed ($status); its whole output: $log" >&2
+  return "$status"
 }
