@@ -7,21 +7,9 @@
 #   example_test.sh SOURCE_DIR
 set -euo pipefail
 root=$(cd "$1" && pwd)
-. "$root/tests/dos/common.sh"
+. "$root/tests/readme/common.sh"
 require_tools cmake make c++
-[ "$(id -u)" -ne 0 ] || require_tools setpriv
-as_other_user
-
-made_work=1
-work=$(mktemp -d "${TMPDIR:-/tmp}/dayroll-example.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-chmod 755 "$work"
-reachable_work example
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+newcomer_work example
 
 # The sources, without this tree's builds.
 mkdir -p "$work/src" "$work/home"

@@ -7,20 +7,8 @@
 #   scripts_test.sh SOURCE_DIR
 set -euo pipefail
 root=$(cd "$1" && pwd)
-. "$root/tests/dos/common.sh"
-[ "$(id -u)" -ne 0 ] || require_tools setpriv
-as_other_user
-
-made_work=1
-work=$(mktemp -d "${TMPDIR:-/tmp}/dayroll-scripts.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-chmod 755 "$work"
-reachable_work scripts
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+. "$root/tests/readme/common.sh"
+newcomer_work scripts
 
 # A PATH of every program there is but cmake and sudo.
 farm=$work/farm
