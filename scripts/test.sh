@@ -16,6 +16,8 @@ tools=(
   groff           # the man pages are checked
   mandoc          # ... by both formatters
   lintian         # the package's verdict
+  dpkg-buildpackage dh systemd-sysusers  # the packages built, the user made
+  reprotest disorderfs                   # ... and built again, the same
   readelf         # the binaries' hardening
   ld              # ... and with clang the DOS program,
   clang++         # which every build makes; the fuzzers
@@ -52,6 +54,9 @@ echo "== build and test (the DOS program in DOSBox too)"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDAYROLL_TESTS=ON -DDAYROLL_WERROR=ON >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+echo "== the Debian packages from a clean copy: dpkg-buildpackage, lintian, installed and run, reprotest"
+bash tests/package/fresh_build_test.sh --reprotest .
 
 echo "== fuzz the text operations, the caller rows and the scan for a bounded time"
 bash fuzz/run.sh
