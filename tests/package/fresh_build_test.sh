@@ -110,11 +110,15 @@ tr -s ' \n' ' ' <"$work/version.log" | grep -q "latest entry is 9\\.8\\.7, the p
   { tail -n 30 "$work/version.log"; fail "the version mismatch is not told, naming both"; }
 ! ls "$work"/version/*.deb >/dev/null 2>&1 || fail "the build of a mismatched version left a .deb"
 
-# Reproducible: the default variations of reprotest that this machine can
-# run (the virtual server null: no chroot, so the host's packages).
+# Reproducible: reprotest's default variations (environment, build path,
+# kernel, ASLR, CPUs, time, file order through disorderfs, domain and host,
+# home, locale, PATH, time zone, umask) on the virtual server null, the host
+# itself. All but user_group: reprotest runs that one through
+# `sudo -h localhost`, which bookworm's sudo refuses ("a remote host may only
+# be specified when listing privileges"), and it needs a second account.
 if [ "$reprotest" = yes ]; then
   clean_copy "$work/reprotest"
-  (cd "$work/reprotest/dayroll" && reprotest --verbosity 1 --store-dir "$work/reprotest/out" \
+  (cd "$work/reprotest/dayroll" && reprotest --verbosity 1 --store-dir "$work/reprotest/out" --vary=-user_group \
     -c "dpkg-buildpackage --no-sign -b" . '../*.deb' -- null >"$work/reprotest.log" 2>&1) ||
     { tail -n 40 "$work/reprotest.log"; fail "reprotest: the packages differ between builds"; }
 fi

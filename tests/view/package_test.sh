@@ -155,6 +155,15 @@ if command -v systemd-sysusers >/dev/null; then
   case $shell in */nologin | */false) ;; *) fail "$user may log in ($shell)" ;; esac
 fi
 
+# The examples folder of the sources, every file of it, in the examples.
+if [ -d "$source_dir/packaging/examples" ]; then
+  for f in "$source_dir"/packaging/examples/*; do
+    name=$(basename "$f")
+    examples=$root/usr/share/doc/dayroll/examples
+    [ -f "$examples/$name" ] || [ -f "$examples/$name.gz" ] || fail "packaging/examples/$name is not in the examples"
+  done
+fi
+
 # The viewer answers --help and --version as GNU tools do: on standard
 # output, exit 0, whatever else stands on the line.
 view=$root/usr/bin/dayroll-view
