@@ -72,10 +72,17 @@ add_custom_target(dayroll_man ALL DEPENDS ${dayroll_man_pages})
 install(FILES ${dayroll_debian}/copyright ${dayroll_generated}/changelog.gz
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The units in the prefix's systemd folder (/usr/local/lib/systemd/system
-# is one systemd reads); the Debian package moves them to /lib/systemd/system.
-install(FILES ${dayroll_packaging}/systemd/dayroll@.service ${dayroll_packaging}/systemd/dayroll@.timer
-  ${dayroll_packaging}/systemd/dayroll-failed@.service
-  DESTINATION lib/systemd/system)
+# is one systemd reads), starting the programs where this install puts them;
+# the Debian package moves them to /lib/systemd/system.
+set(dayroll_units)
+foreach(unit dayroll@.service dayroll@.timer dayroll-failed@.service)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${dayroll_packaging}/systemd/${unit})
+  file(READ ${dayroll_packaging}/systemd/${unit} content)
+  string(REGEX REPLACE "/usr/bin/(dayroll[-a-z]*)" "${CMAKE_INSTALL_FULL_BINDIR}/\\1" content "${content}")
+  file(WRITE ${dayroll_generated}/systemd/${unit} "${content}")
+  list(APPEND dayroll_units ${dayroll_generated}/systemd/${unit})
+endforeach()
+install(FILES ${dayroll_units} DESTINATION lib/systemd/system)
 
 # A stripped install (`cmake --install --strip`) also drops the
 # compiler's .comment and the .note section, as Debian's dh_strip does.
