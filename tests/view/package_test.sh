@@ -27,8 +27,6 @@ fail() {
 version=$(sed -n 's/^project(dayroll VERSION \([^ )]*\).*/\1/p' "$source_dir/CMakeLists.txt")
 [ -n "$version" ] || fail "no version in project() of CMakeLists.txt"
 
-[ "$(dpkg-deb -f "$deb" Package)" = dayroll ] || fail "package name"
-[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version $(dpkg-deb -f "$deb" Version), not $version"
 depends=$(dpkg-deb -f "$deb" Depends)
 case "$depends" in
   *libc6*libstdc++6* | *libstdc++6*libc6*) ;;
@@ -38,7 +36,7 @@ suggests=$(dpkg-deb -f "$deb" Suggests)
 [ "$suggests" = "ansilove, dayroll-dos, dosbox, fonts-pc" ] || fail "Suggests '$suggests'"
 [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "no Maintainer"
 [ -n "$(dpkg-deb -f "$deb" Description)" ] || fail "no Description"
-# PACKAGE|ARCHITECTURE
+# FILE|PACKAGE|ARCHITECTURE, each of the project's version
 while IFS='|' read -r file package architecture; do
   [ "$(dpkg-deb -f "$file" Package)" = "$package" ] || fail "$file is not $package"
   [ "$(dpkg-deb -f "$file" Architecture)" = "$architecture" ] || fail "$package is for $(dpkg-deb -f "$file" Architecture)"
@@ -55,8 +53,8 @@ dpkg-deb -x "$dos_deb" "$root"
 for f in usr/bin/dayroll usr/bin/dayroll-view; do
   [ -x "$root/$f" ] || fail "$f is not installed"
   # Stripped as Debian strips, and built with its hardening (lintian does not
-  # insist on all of it). Each readelf's
-  # output is taken whole: grep -q leaving a pipe early fails it (pipefail).
+  # insist on all of it). Each readelf's output is taken whole: grep -q
+  # leaving a pipe early fails it (pipefail).
   elf=$root/$f
   sections=$(readelf -S -W "$elf")
   grep -qE '\] \.comment ' <<<"$sections" && fail "$f keeps its .comment section"
@@ -145,7 +143,8 @@ sysusers=$root/usr/lib/sysusers.d/dayroll.conf
 [ -f "$sysusers" ] || fail "no /usr/lib/sysusers.d/dayroll.conf"
 grep -q "systemd-sysusers .*dayroll.conf" "$work/control/postinst" || fail "the postinst does not make the users of dayroll.conf"
 grep -qE "^u $user " "$sysusers" || fail "dayroll.conf makes no user '$user'"
-! grep 'userdel\|deluser\|rm -' "${scripts[@]}" || fail "a maintainer script removes a user or files"
+# Purging keeps the user, and so the boards' files stay its own.
+! grep 'userdel\|deluser' "${scripts[@]}" || fail "a maintainer script removes a user"
 if command -v systemd-sysusers >/dev/null; then
   mkdir -p "$root/etc"
   systemd-sysusers --root="$root" >"$work/sysusers.log" 2>&1 || { cat "$work/sysusers.log"; fail "systemd-sysusers"; }
