@@ -116,9 +116,16 @@ tr -s ' \n' ' ' <"$work/version.log" | grep -q "latest entry is 9\\.8\\.7, the p
 # itself. All but user_group: reprotest runs that one through
 # `sudo -h localhost`, which bookworm's sudo refuses ("a remote host may only
 # be specified when listing privileges"), and it needs a second account.
+# File order is varied through FUSE: a machine without /dev/fuse (a
+# container) builds with the others, and says so.
 if [ "$reprotest" = yes ]; then
+  vary=(--vary=-user_group)
+  if [ ! -c /dev/fuse ]; then
+    echo "note: no /dev/fuse here, so reprotest does not vary the file order"
+    vary+=(--vary=-fileordering)
+  fi
   clean_copy "$work/reprotest"
-  (cd "$work/reprotest/dayroll" && reprotest --verbosity 1 --store-dir "$work/reprotest/out" --vary=-user_group \
+  (cd "$work/reprotest/dayroll" && reprotest --verbosity 1 --store-dir "$work/reprotest/out" "${vary[@]}" \
     -c "dpkg-buildpackage --no-sign -b" . '../*.deb' -- null >"$work/reprotest.log" 2>&1) ||
     { tail -n 40 "$work/reprotest.log"; fail "reprotest: the packages differ between builds"; }
 fi
