@@ -28,11 +28,17 @@ if(dayroll_dos_ld AND NOT dayroll_dos_missing)
 endif()
 
 set(DAYROLL_DOS_ZIP_NAME)
+# The Debian build of dayroll-dos (debian/rules) asks for it: a package of
+# the DOS program is never made without the program.
+option(DAYROLL_DOS_REQUIRED "Fail at configure when the DOS program cannot be built" OFF)
 if(dayroll_dos_missing)
   list(JOIN dayroll_dos_missing ", " missing)
-  message(WARNING "No DOS program: ${missing} not found. The package carries DAYROLL.COM, "
-    "built from these sources with clang and GNU ld: install them (apt-get install clang binutils) "
-    "and configure again. Until then dayroll and dayroll-view build, but cpack makes no package.")
+  set(dos_hint "No DOS program: ${missing} not found. DAYROLL.COM is built from these sources "
+    "with clang and GNU ld: install them (apt-get install clang binutils) and configure again.")
+  if(DAYROLL_DOS_REQUIRED)
+    message(FATAL_ERROR ${dos_hint} " This build is to package it (DAYROLL_DOS_REQUIRED).")
+  endif()
+  message(WARNING ${dos_hint} " Until then dayroll and dayroll-view build without it.")
   return()
 endif()
 
@@ -131,6 +137,5 @@ add_custom_target(dayroll_dos ALL DEPENDS ${dos_program} ${dos_zip})
 # at every build.
 add_dependencies(dayroll_dos dayroll_dos_program)
 
-install(FILES ${dos_program} ${dos_texts}/README.TXT ${dos_texts}/DAYROLL.CFG
+install(FILES ${dos_program} ${dos_texts}/README.TXT ${dos_texts}/DAYROLL.CFG ${dos_zip}
   DESTINATION ${CMAKE_INSTALL_DATADIR}/dayroll/dos)
-set(CPACK_DAYROLL_DOS_ZIP "${dos_zip}")

@@ -11,6 +11,4 @@ if(DAYROLL_HARDEN AND NOT DAYROLL_SANITIZE)
   set(dayroll_optimized "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
   add_compile_options("$<${dayroll_optimized}:-U_FORTIFY_SOURCE>" "$<${dayroll_optimized}:-D_FORTIFY_SOURCE=2>")
   add_link_options(-Wl,-z,relro,-z,now)
-  # Tells the package test to look for all of it in the binaries.
-  set(CPACK_DAYROLL_HARDENED ON)
 endif()

@@ -1,22 +1,23 @@
-# Installation of the manual pages and the package's documents, and a
-# Debian package of everything `cmake --install` puts under the prefix:
-# `cpack -G DEB` in the build tree.
+# Installation of the programs' man pages, documents and units, as
+# `cmake --install` puts them under the prefix. The Debian packages are made
+# from the same install by debian/ (dpkg-buildpackage), and nothing else.
 include(GNUInstallDirs)
 set(dayroll_packaging ${PROJECT_SOURCE_DIR}/packaging)
+set(dayroll_debian ${PROJECT_SOURCE_DIR}/debian)
 set(dayroll_generated ${PROJECT_BINARY_DIR}/generated)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-  ${dayroll_packaging}/changelog ${dayroll_packaging}/copyright.in ${PROJECT_SOURCE_DIR}/LICENSE)
+  ${dayroll_debian}/changelog ${dayroll_debian}/copyright ${PROJECT_SOURCE_DIR}/LICENSE)
 find_program(DAYROLL_GZIP gzip REQUIRED)
 
 # The changelog's latest entry is the release being built: it has to name
 # project()'s version, and its date is the man pages' date.
-file(STRINGS ${dayroll_packaging}/changelog dayroll_changelog)
+file(STRINGS ${dayroll_debian}/changelog dayroll_changelog)
 list(GET dayroll_changelog 0 dayroll_entry)
 if(NOT dayroll_entry MATCHES "^dayroll \\(([^)]+)\\)")
-  message(FATAL_ERROR "packaging/changelog: the first line is not 'dayroll (VERSION) ...'")
+  message(FATAL_ERROR "debian/changelog: the first line is not 'dayroll (VERSION) ...'")
 endif()
 if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
-  message(FATAL_ERROR "packaging/changelog: the latest entry is ${CMAKE_MATCH_1}, the project is ${PROJECT_VERSION}: "
+  message(FATAL_ERROR "debian/changelog: the latest entry is ${CMAKE_MATCH_1}, the project is ${PROJECT_VERSION}: "
     "add an entry for ${PROJECT_VERSION}")
 endif()
 # Its trailer's date dates the release: the man pages, the DOS zip.
@@ -28,21 +29,29 @@ foreach(line IN LISTS dayroll_changelog)
   endif()
 endforeach()
 if(NOT DAYROLL_RELEASE_EPOCH)
-  message(FATAL_ERROR "packaging/changelog: no ' -- NAME <MAIL>  DAY, DD Mon YYYY HH:MM:SS +ZZZZ' line")
+  message(FATAL_ERROR "debian/changelog: no ' -- NAME <MAIL>  DAY, DD Mon YYYY HH:MM:SS +ZZZZ' line")
 endif()
 file(MAKE_DIRECTORY ${dayroll_generated})
-execute_process(COMMAND ${DAYROLL_GZIP} -9n -c ${dayroll_packaging}/changelog
+execute_process(COMMAND ${DAYROLL_GZIP} -9n -c ${dayroll_debian}/changelog
   OUTPUT_FILE ${dayroll_generated}/changelog.gz COMMAND_ERROR_IS_FATAL ANY)
 
-# The machine-readable copyright file carries LICENSE word for word.
+# The machine-readable copyright file carries LICENSE word for word, as
+# the MIT licence asks of every copy: a LICENSE changed alone stops here.
 file(READ ${PROJECT_SOURCE_DIR}/LICENSE dayroll_license)
 if(NOT dayroll_license MATCHES "Copyright \\(c\\) ([^\n]+)\n\n(Permission.*[^\n])\n*$")
   message(FATAL_ERROR "LICENSE: no 'Copyright (c) ...' line followed by the MIT text")
 endif()
-set(DAYROLL_COPYRIGHT "${CMAKE_MATCH_1}")
-string(REGEX REPLACE "\n\n" "\n.\n" DAYROLL_LICENSE_TEXT "${CMAKE_MATCH_2}")
-string(REPLACE "\n" "\n " DAYROLL_LICENSE_TEXT " ${DAYROLL_LICENSE_TEXT}")
-configure_file(${dayroll_packaging}/copyright.in ${dayroll_generated}/copyright @ONLY)
+set(dayroll_holder "${CMAKE_MATCH_1}")
+string(REGEX REPLACE "\n\n" "\n.\n" dayroll_license_text "${CMAKE_MATCH_2}")
+string(REPLACE "\n" "\n " dayroll_license_text " ${dayroll_license_text}")
+set(dayroll_license_text "License: Expat\n${dayroll_license_text}\n")
+file(READ ${dayroll_debian}/copyright dayroll_copyright)
+string(FIND "${dayroll_copyright}" "${dayroll_license_text}" at)
+string(FIND "${dayroll_copyright}" "\nCopyright: ${dayroll_holder}\n" holder_at)
+if(at LESS 0 OR holder_at LESS 0)
+  message(FATAL_ERROR "debian/copyright: no 'Copyright: ${dayroll_holder}' or no 'License: Expat' "
+    "paragraph with LICENSE's text word for word (one space in, '.' for an empty line)")
+endif()
 
 # The man pages, with the version and the date in their .TH lines.
 set(dayroll_man_pages)
@@ -60,13 +69,22 @@ foreach(page dayroll.1 dayroll-view.1 dayroll.cfg.5)
 endforeach()
 add_custom_target(dayroll_man ALL DEPENDS ${dayroll_man_pages})
 
-install(FILES ${dayroll_generated}/copyright ${dayroll_generated}/changelog.gz
+install(FILES ${dayroll_debian}/copyright ${dayroll_generated}/changelog.gz
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES ${dayroll_packaging}/systemd/dayroll@.service ${dayroll_packaging}/systemd/dayroll@.timer
-  ${dayroll_packaging}/systemd/dayroll-failed@.service
-  DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+# The units in the prefix's systemd folder (/usr/local/lib/systemd/system
+# is one systemd reads), starting the programs where this install puts them;
+# the Debian package moves them to /lib/systemd/system.
+set(dayroll_units)
+foreach(unit dayroll@.service dayroll@.timer dayroll-failed@.service)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${dayroll_packaging}/systemd/${unit})
+  file(READ ${dayroll_packaging}/systemd/${unit} content)
+  string(REGEX REPLACE "/usr/bin/(dayroll[-a-z]*)" "${CMAKE_INSTALL_FULL_BINDIR}/\\1" content "${content}")
+  file(WRITE ${dayroll_generated}/systemd/${unit} "${content}")
+  list(APPEND dayroll_units ${dayroll_generated}/systemd/${unit})
+endforeach()
+install(FILES ${dayroll_units} DESTINATION lib/systemd/system)
 
-# A stripped install (cpack, `cmake --install --strip`) also drops the
+# A stripped install (`cmake --install --strip`) also drops the
 # compiler's .comment and the .note section, as Debian's dh_strip does.
 install(CODE "
   if(CMAKE_INSTALL_DO_STRIP)
@@ -77,49 +95,6 @@ install(CODE "
   endif()")
 
 # The DOS program, made from the same sources by every build that can
-# (dos/CMakeLists.txt: clang and GNU ld), and the DOS release's zip beside
-# the .deb. The .deb carries the program under share/dayroll/dos/ for boards
-# run in an emulator; cpack refuses to make a package without it.
+# (dos/CMakeLists.txt: clang and GNU ld), and the DOS release's zip, under
+# share/dayroll/dos/ for boards run under DOS or in an emulator.
 include(${CMAKE_CURRENT_LIST_DIR}/dos_release.cmake)
-set(CPACK_GENERATOR "DEB")
-set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack_generators.cmake)
-set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/cpack_dos_zip.cmake)
-
-set(CPACK_PACKAGE_NAME "dayroll")
-set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
-set(CPACK_PACKAGE_VENDOR "dayroll")
-# The summary is the package's one-line synopsis, the description its body.
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "today's callers bulletin for BBS sysops")
-set(CPACK_PACKAGE_DESCRIPTION "dayroll reads a bulletin board's activity log and writes a colour bulletin
-(a CP437 display file) of the day's callers, as the board's nightly event.
-dayroll-view shows the board's display files on a terminal as a caller
-sees them, or writes them as ANSI text, a web page or ANSI art.")
-set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
-set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
-set(CPACK_STRIP_FILES ON)
-
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Dayroll maintainers <dayroll@example.org>")
-set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
-set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
-set(CPACK_DEBIAN_FILE_NAME "DEB-DEFAULT")
-# The PC's own font for the pages dayroll-view --html writes.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "fonts-pc")
-# dpkg-shlibdeps (from dpkg-dev) works the library versions out of the
-# binaries; without it, the libraries a g++ build always links, the C++
-# runtime at least as new as the compiler's.
-find_program(DAYROLL_DPKG_SHLIBDEPS dpkg-shlibdeps)
-if(DAYROLL_DPKG_SHLIBDEPS)
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-else()
-  set(dayroll_libstdcxx "12")
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    string(REGEX MATCH "^[0-9]+" dayroll_libstdcxx "${CMAKE_CXX_COMPILER_VERSION}")
-  endif()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34), libgcc-s1 (>= 3.0), libstdc++6 (>= ${dayroll_libstdcxx})")
-endif()
-
-# The source package leaves out build trees and the repository itself.
-set(CPACK_SOURCE_GENERATOR "TGZ")
-set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build[^/]*/" "/example/board/")
-
-include(CPack)

@@ -28,6 +28,8 @@ tools=(
   groff           # the man pages are checked
   mandoc          # ... by both formatters
   lintian         # the package's verdict
+  dpkg-buildpackage dh systemd-sysusers  # the packages built, the user made
+  reprotest disorderfs                   # ... and built again, the same
   readelf         # the binaries' hardening
   ld              # ... and with clang the DOS program,
   clang++         # which every build makes; the fuzzers
@@ -64,6 +66,9 @@ echo "== build and test (the DOS program in DOSBox too)"
 logged build/logs/configure.log cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDAYROLL_TESTS=ON -DDAYROLL_WERROR=ON
 logged build/logs/build.log cmake --build build -j "$jobs"
 logged build/logs/ctest.log ctest --test-dir build --output-on-failure -j "$jobs"
+
+echo "== the Debian packages from a clean copy: dpkg-buildpackage, lintian, installed and run, reprotest"
+bash tests/package/fresh_build_test.sh --reprotest .
 
 echo "== fuzz the text operations, the caller rows and the scan for a bounded time"
 logged build/logs/fuzz.log bash fuzz/run.sh

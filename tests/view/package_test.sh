@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Builds the Debian package, checks it with lintian, unpacks it into a root of
-# its own and runs the dayroll in it on a board, the way a sysop would after
-# installing it.
-# Usage: package_test.sh CPACK CPACK_CONFIG SOURCE_DIR
+# The Debian packages dpkg-buildpackage made (tests/package/fresh_build_test.sh
+# runs this on them): unpacked into a root of their own, their fields and
+# files checked, and the dayroll in it run on a board, the way a sysop would
+# after installing them.
+# Usage: package_test.sh DAYROLL_DEB DAYROLL_DOS_DEB SOURCE_DIR
 set -euo pipefail
-cpack=$1
-config=$2
+deb=$1
+dos_deb=$2
 source_dir=$3
 
 # dayroll answers --help and --version once src/app/ handles them: set this
@@ -13,7 +14,7 @@ source_dir=$3
 dayroll_options_wired=yes
 
 . "$source_dir/scripts/tools.sh"
-require_tools dpkg-deb lintian readelf unzip
+require_tools dpkg-deb readelf unzip
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/dayroll-package-XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -22,56 +23,42 @@ fail() {
   exit 1
 }
 
-# What the build's CPack configuration says, such as the project's version.
-cpack_setting() {
-  sed -n "s/^set($1 \"\\(.*\\)\")\$/\\1/p" "$config"
-}
-version=$(cpack_setting CPACK_PACKAGE_VERSION)
-[ -n "$version" ] || fail "no CPACK_PACKAGE_VERSION in $config"
+# The project's one version, from project().
+version=$(sed -n 's/^project(dayroll VERSION \([^ )]*\).*/\1/p' "$source_dir/CMakeLists.txt")
+[ -n "$version" ] || fail "no version in project() of CMakeLists.txt"
 
-# cpack first brings the build tree up to date (a tree already built costs
-# only make's checks). A package directory of its own, so runs in parallel
-# or in other build trees never share the staging area.
-if ! "$cpack" --config "$config" -G DEB -B "$work/deb" >"$work/cpack.log" 2>&1; then
-  cat "$work/cpack.log"
-  fail "cpack"
-fi
-debs=("$work"/deb/*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one .deb in $work/deb: ${debs[*]}"
-deb=${debs[0]}
-
-# Debian's own verdict: no error and no warning.
-lintian_status=0
-lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 || lintian_status=$?
-if [ "$lintian_status" -ne 0 ] || grep -qE '^[EW]: ' "$work/lintian.log"; then
-  cat "$work/lintian.log"
-  fail "lintian (exit $lintian_status)"
-fi
-
-[ "$(dpkg-deb -f "$deb" Package)" = dayroll ] || fail "package name"
-[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version $(dpkg-deb -f "$deb" Version), not $version"
 depends=$(dpkg-deb -f "$deb" Depends)
 case "$depends" in
   *libc6*libstdc++6* | *libstdc++6*libc6*) ;;
   *) fail "Depends names libc6 and libstdc++6: '$depends'" ;;
 esac
-[ "$(dpkg-deb -f "$deb" Suggests)" = fonts-pc ] || fail "Suggests '$(dpkg-deb -f "$deb" Suggests)', not fonts-pc"
+suggests=$(dpkg-deb -f "$deb" Suggests)
+[ "$suggests" = "ansilove, dayroll-dos, dosbox, fonts-pc" ] || fail "Suggests '$suggests'"
 [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "no Maintainer"
 [ -n "$(dpkg-deb -f "$deb" Description)" ] || fail "no Description"
+# FILE|PACKAGE|ARCHITECTURE, each of the project's version
+while IFS='|' read -r file package architecture; do
+  [ "$(dpkg-deb -f "$file" Package)" = "$package" ] || fail "$file is not $package"
+  [ "$(dpkg-deb -f "$file" Architecture)" = "$architecture" ] || fail "$package is for $(dpkg-deb -f "$file" Architecture)"
+  [ "$(dpkg-deb -f "$file" Version)" = "$version" ] || fail "$package is version $(dpkg-deb -f "$file" Version), not $version"
+done <<EOF2
+$deb|dayroll|$(dpkg-deb -f "$deb" Architecture)
+$dos_deb|dayroll-dos|all
+EOF2
+[ "$(dpkg-deb -f "$deb" Architecture)" != all ] || fail "dayroll is for all architectures: it has programs"
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
-hardened=$(cpack_setting CPACK_DAYROLL_HARDENED)
+dpkg-deb -x "$dos_deb" "$root"
 for f in usr/bin/dayroll usr/bin/dayroll-view; do
   [ -x "$root/$f" ] || fail "$f is not installed"
   # Stripped as Debian strips, and built with its hardening (lintian does not
-  # insist on all of it), unless this is a sanitizer build. Each readelf's
-  # output is taken whole: grep -q leaving a pipe early fails it (pipefail).
+  # insist on all of it). Each readelf's output is taken whole: grep -q
+  # leaving a pipe early fails it (pipefail).
   elf=$root/$f
   sections=$(readelf -S -W "$elf")
   grep -qE '\] \.comment ' <<<"$sections" && fail "$f keeps its .comment section"
   grep -qE '\] \.symtab ' <<<"$sections" && fail "$f is not stripped"
-  [ "$hardened" = ON ] || continue
   header=$(readelf -h "$elf")
   dynamic=$(readelf -d "$elf")
   segments=$(readelf -l -W "$elf")
@@ -122,22 +109,58 @@ done
 # dayroll(1) leads to the configuration's page.
 grep -q '^\.BR dayroll\.cfg (5)' "$work/dayroll.1" || fail "dayroll.1 does not list dayroll.cfg(5)"
 
-# The systemd units in the examples are units systemd accepts, once the
-# program they start is where the package puts it.
-examples=$root/usr/share/doc/dayroll/examples
+# The systemd units where bookworm's systemd and debhelper keep a package's
+# units, never enabled by it (templates, and no maintainer script names
+# them), and units systemd accepts once the program they start is where the
+# package puts it.
+units=$root/lib/systemd/system
 for unit in dayroll@.service dayroll@.timer dayroll-failed@.service; do
-  [ -f "$examples/$unit" ] || fail "no examples/$unit"
+  [ -f "$units/$unit" ] || fail "no /lib/systemd/system/$unit"
 done
+[ ! -e "$root/usr/lib/systemd/system" ] || fail "units in /usr/lib/systemd/system: $(ls "$root/usr/lib/systemd/system")"
+[ ! -e "$root/etc/systemd" ] || fail "the package enables a unit: $(find "$root/etc/systemd")"
+mkdir -p "$work/control"
+dpkg-deb -e "$deb" "$work/control"
+mapfile -t scripts < <(find "$work/control" -name 'p*' -type f)
+! grep 'dayroll@\|deb-systemd-helper\|systemctl' "${scripts[@]}" || fail "a maintainer script starts or enables a unit"
 if command -v systemd-analyze >/dev/null; then
   mkdir -p "$work/units"
-  sed "s#/usr/bin/dayroll#$root/usr/bin/dayroll#" "$examples/dayroll@.service" >"$work/units/dayroll@.service"
-  cp "$examples/dayroll@.timer" "$examples/dayroll-failed@.service" "$work/units/"
+  sed "s#/usr/bin/dayroll#$root/usr/bin/dayroll#" "$units/dayroll@.service" >"$work/units/dayroll@.service"
+  cp "$units/dayroll@.timer" "$units/dayroll-failed@.service" "$work/units/"
   ln -s dayroll@.service "$work/units/dayroll@srv-bbs.service"
   ln -s dayroll@.timer "$work/units/dayroll@srv-bbs.timer"
   ln -s dayroll-failed@.service "$work/units/dayroll-failed@dayroll@srv-bbs.service.service"
   (cd "$work/units" && systemd-analyze verify --man=no ./dayroll@srv-bbs.timer ./dayroll@srv-bbs.service \
     ./dayroll-failed@dayroll@srv-bbs.service.service) >"$work/verify.log" 2>&1 ||
     { cat "$work/verify.log"; fail "systemd-analyze verify"; }
+fi
+
+# The user the service runs as is the system user the package makes: its
+# sysusers.d file, which the postinst hands to systemd-sysusers, gives the
+# root's passwd a system user with no login.
+user=$(sed -n 's/^User=//p' "$units/dayroll@.service")
+sysusers=$root/usr/lib/sysusers.d/dayroll.conf
+[ -f "$sysusers" ] || fail "no /usr/lib/sysusers.d/dayroll.conf"
+grep -q "systemd-sysusers .*dayroll.conf" "$work/control/postinst" || fail "the postinst does not make the users of dayroll.conf"
+grep -qE "^u $user " "$sysusers" || fail "dayroll.conf makes no user '$user'"
+# Purging keeps the user, and so the boards' files stay its own.
+! grep 'userdel\|deluser' "${scripts[@]}" || fail "a maintainer script removes a user"
+if command -v systemd-sysusers >/dev/null; then
+  mkdir -p "$root/etc"
+  systemd-sysusers --root="$root" >"$work/sysusers.log" 2>&1 || { cat "$work/sysusers.log"; fail "systemd-sysusers"; }
+  IFS=: read -r name _ uid _ _ _ shell <<<"$(grep "^$user:" "$root/etc/passwd")" || true
+  [ "${name:-}" = "$user" ] || fail "systemd-sysusers made no user $user: $(cat "$root/etc/passwd")"
+  [ "$uid" -lt 1000 ] && [ "$uid" -gt 0 ] || fail "$user has uid $uid, not a system user's"
+  case $shell in */nologin | */false) ;; *) fail "$user may log in ($shell)" ;; esac
+fi
+
+# The examples folder of the sources, every file of it, in the examples.
+if [ -d "$source_dir/packaging/examples" ]; then
+  for f in "$source_dir"/packaging/examples/*; do
+    name=$(basename "$f")
+    examples=$root/usr/share/doc/dayroll/examples
+    [ -f "$examples/$name" ] || [ -f "$examples/$name.gz" ] || fail "packaging/examples/$name is not in the examples"
+  done
 fi
 
 # The viewer answers --help and --version as GNU tools do: on standard
@@ -165,7 +188,7 @@ status=0
 board=$work/board
 mkdir -p "$board"
 printf 'ACTIVITY.LOG\r\nPACKAGE TEST BBS\r\n' >"$board/dayroll.cfg"
-for attempt in 1 2; do
+for _ in 1 2; do
   today=$(date +%m/%d/%y)
   printf '10:15 JANE DOE [12] - SPRINGFIELD, IL at 14400 bps %s\r\n' "$today" >"$board/ACTIVITY.LOG"
   printf '10:20 Logoff: JANE DOE, 5 minutes %s\r\n' "$today" >>"$board/ACTIVITY.LOG"
@@ -203,16 +226,20 @@ if [ "$dayroll_options_wired" = yes ]; then
   done
 fi
 
-# The DOS program is always in the .deb, for boards run in an emulator, and
-# cpack puts the DOS release's zip beside the .deb.
+# dayroll-dos: the DOS program for boards run in an emulator, its example
+# configuration, the release zip, and README.TXT where documentation goes,
+# linked from the DOS folder.
 dos=$root/usr/share/dayroll/dos
 for f in DAYROLL.COM README.TXT DAYROLL.CFG; do
-  [ -f "$dos/$f" ] || fail "the .deb has no /usr/share/dayroll/dos/$f"
+  [ -f "$dos/$f" ] || fail "dayroll-dos has no /usr/share/dayroll/dos/$f"
 done
-zip_name=$(basename "$(cpack_setting CPACK_DAYROLL_DOS_ZIP)")
+[ "$(readlink "$dos/README.TXT")" = ../../doc/dayroll-dos/README.TXT ] || fail "DOS README.TXT is not a link to the doc folder"
+dpkg-deb -c "$deb" | grep -q 'share/dayroll/dos' && fail "dayroll itself carries the DOS program"
+zips=("$dos"/*.ZIP)
+[ ${#zips[@]} -eq 1 ] && [ -f "${zips[0]}" ] || fail "expected one zip in /usr/share/dayroll/dos: ${zips[*]}"
+zip=${zips[0]}
+zip_name=$(basename "$zip")
 [[ $zip_name =~ ^[A-Z0-9_]{1,8}\.ZIP$ ]] || fail "the DOS zip is named '$zip_name', not in 8.3"
-zip=$work/deb/$zip_name
-[ -f "$zip" ] || fail "cpack -G DEB left no $zip_name beside the .deb: $(ls "$work/deb")"
 mkdir -p "$work/dos"
 (cd "$work/dos" && unzip -q "$zip") || fail "unzip $zip_name"
 listing=$(unzip -Z1 "$zip" | sort | tr '\n' ' ')
@@ -243,4 +270,4 @@ details=$(unzip -Z -v "$zip")
 [ "$(grep -c 'operating system of origin: *MS-DOS' <<<"$details")" -eq 5 ] || fail "not every entry is made on MS-DOS"
 ! grep -q 'extra field contains' <<<"$details" || fail "the zip's entries carry extra fields (owners, Unix times)"
 
-echo "package $(basename "$deb"): lintian clean, installed and ran a board"
+echo "packages $(basename "$deb") and $(basename "$dos_deb"): installed, the user made, a board run"
