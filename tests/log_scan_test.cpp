@@ -17,7 +17,8 @@
 #include "scan/caller_row.h"
 #include "scan/find_date_testing.h"
 #include "scan/log_scan_testing.h"
-#include "platform/posix/posix.h"
+#include "platform/posix/posix_testing.h"
+#include "run/process_end.h"
 #include "support/run_fixture.h"
 
 namespace {

@@ -1,4 +1,6 @@
-#include "run/exits.h"
+#include "run/exits_testing.h"
+
+#include "run/process_end.h"
 
 const char kCreditLine[] = "Dayroll v1.1 - today's callers bulletin for Wildcat! 3.xx";
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/posix/ansi.h"
-#include "platform/posix/cp437.h"
+#include "terminal/cp437.h"
+#include "terminal/escapes.h"
 
 namespace {
 
