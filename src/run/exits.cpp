@@ -17,6 +17,8 @@ void WriteLine(RunState& run, TextView text) {
   LineBreak(*run.console);
 }
 
+// Two words for the one argument, the bulletin's path: the usage line as
+// sysops' scripts and screens know it.
 constexpr TextView kUsage = "USAGE: Dayroll [Path] [Filename]";
 
 }  // namespace
