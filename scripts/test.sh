@@ -32,6 +32,7 @@ tools=(
   pyte            # its .ANS in a terminal emulator
   PIL             # the screenshots' pixels
   ansilove        # the .ANS drawn by an art tool
+  shellcheck      # every shell script
 )
 . scripts/tools.sh
 install_tools "${tools[@]}"

@@ -52,6 +52,7 @@ declare -gA tool_packages=(
   [readelf]=binutils
   [rg]=ripgrep
   [setpriv]=util-linux
+  [shellcheck]=shellcheck
   [strace]=strace
   [systemd-analyze]=systemd
   [tar]=tar

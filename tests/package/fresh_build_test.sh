@@ -27,6 +27,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 fresh=$work/src
 mkdir -p "$fresh"
 if git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  # shellcheck disable=SC2016 # $f is the inner sh's
   (cd "$source_dir" && git ls-files -z --cached --others --exclude-standard | xargs -0 -r sh -c 'for f; do [ -e "$f" ] && printf "%s\0" "$f"; done' sh |
     tar --null -T - -cf -) | tar -xf - -C "$fresh"
 else
