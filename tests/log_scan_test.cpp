@@ -335,9 +335,11 @@ TEST(MappedLog, ShrinkingUnderTheReaderFailsTheRead) {
 // row's write waits until the test has cut the log and made room. The run
 // ends as a failed read, exit code 1.
 TEST(MappedLog, ScanOfALogCutShortEndsTheRunAsAFailedRead) {
+  // Made here, not in the child, which ends without its destructors: the
+  // folder goes when the test does.
+  RunFixture f;
   EXPECT_EXIT(
       {
-        RunFixture f;
         f.console.output = ConsoleOutput::kPlain;
         SetPlainOutput(2);
         static Console* shown = &f.console;  // the message's line goes out at the end

@@ -295,7 +295,7 @@ spellings=('/?' /h /H '-?' --help --HELP --version --VERSION)
 } >"$options/ALL.BAT"
 printf 'ECHO bad >>BAD.TXT\r\n' >"$options/BAD.BAT"
 [ -n "${DOSBOX_AS_USER:-}" ] && chown -R "$DOSBOX_AS_USER" "$options"
-"$here/run_dosbox.sh" "$options" 'CALL ALL.BAT' "$clock" >/dev/null
+DOSBOX_RESULTS=$work/options-results "$here/run_dosbox.sh" "$options" 'CALL ALL.BAT' "$clock" >/dev/null
 check "options: ERRORLEVEL 0 each" no "$([ -e "$options/BAD.TXT" ] && echo "$(wc -l <"$options/BAD.TXT") not 0" || echo no)"
 check "options: no other file" "A0.TXT A1.TXT A2.TXT A3.TXT A4.TXT A5.TXT A6.TXT A7.TXT ALL.BAT BAD.BAT DAYROLL.COM" \
   "$(cd "$options" && printf '%s\n' * | tr '\n' ' ' | sed 's/ $//')"

@@ -42,7 +42,8 @@ deb=${debs[0]}
 
 # Debian's own verdict: no error and no warning.
 lintian_status=0
-lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 || lintian_status=$?
+# In the work folder: lintian leaves a file of its own in TMPDIR.
+TMPDIR=$work lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 || lintian_status=$?
 if [ "$lintian_status" -ne 0 ] || grep -qE '^[EW]: ' "$work/lintian.log"; then
   cat "$work/lintian.log"
   fail "lintian (exit $lintian_status)"
