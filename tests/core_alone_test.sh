@@ -2,8 +2,9 @@
 # The core library links no platform code: it defines none of the functions
 # the platform headers declare, and what it needs from outside itself is
 # those functions and the compiler's own runtime (the memory builtins, the
-# stack protector, the CPU check of the date search, the sanitizers), never
-# a call of the system or the C library of its own.
+# stack protector, the CPU check of the date search, the C++ runtime's type
+# info and unwinding, the sanitizers), never a call of the system or the C
+# library of its own.
 #
 #   tests/core_alone_test.sh NM LIBDAYROLL_CORE.A HEADER...
 set -euo pipefail
@@ -42,6 +43,7 @@ for symbol in "${outside[@]}"; do
   case $symbol in
     memcmp | memcpy | memmove | memset | strlen | __stack_chk_fail | __stack_chk_guard | _GLOBAL_OFFSET_TABLE_) continue ;;
     __cpu_indicator_init | __cpu_model) continue ;;
+    __function_type_info | __gxx_personality_v0 | _Unwind_Resume) continue ;;  # the C++ runtime's
     __asan_* | __ubsan_* | __sanitizer_* | __sancov_* | __start___sancov* | __stop___sancov*) continue ;;
   esac
   if ! is_declared "$symbol"; then
