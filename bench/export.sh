@@ -50,23 +50,26 @@ LC_ALL=C awk 'BEGIN {
     size += length(s); screen++
   }
 }' >"$tmp/BIG.BBS"
-for i in $(seq 10); do cat "$tmp/BIG.BBS"; done >"$tmp/HUGE.BBS"
+for _ in $(seq 10); do cat "$tmp/BIG.BBS"; done >"$tmp/HUGE.BBS"
 printf 'display file: %s bytes; for the peak RSS also %s bytes\n' "$(stat -c %s "$tmp/BIG.BBS")" "$(stat -c %s "$tmp/HUGE.BBS")"
 
 cases=(utf8 html ansi)
+# The viewer's options for case $1, into the array `opts` (none for utf8).
 options() {
+  opts=()
   case $1 in
     utf8) ;;
-    html) echo --html ;;
-    ansi) echo --ansi ;;
+    html) opts=(--html) ;;
+    ansi) opts=(--ansi) ;;
   esac
 }
 # Seconds of one conversion to /dev/null (not a terminal, so the UTF-8 case
 # writes its text).
 timed() {
-  local start end
+  local start end opts
+  options "$1"
   start=$(date +%s%N)
-  "$view" $(options "$1") "$2" >/dev/null
+  "$view" "${opts[@]}" "$2" >/dev/null
   end=$(date +%s%N)
   echo "scale=4; ($end - $start) / 1000000000" | bc
 }
@@ -74,7 +77,7 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 declare -A times
 for c in "${cases[@]}"; do timed "$c" "$tmp/BIG.BBS" >/dev/null; done  # warm-up
-for round in $(seq "$runs"); do
+for _ in $(seq "$runs"); do
   for c in "${cases[@]}"; do times[$c]+="$(timed "$c" "$tmp/BIG.BBS") "; done
 done
 
@@ -85,8 +88,9 @@ reference=$(tr ' ' '\n' <<<"${times[utf8]}" | grep . | median)
 for c in "${cases[@]}"; do
   m=$(tr ' ' '\n' <<<"${times[$c]}" | grep . | median)
   ratio=$(echo "scale=2; $m / $reference" | bc)
-  rss10=$( { /usr/bin/time -f %M "$view" $(options "$c") "$tmp/BIG.BBS" >/dev/null; } 2>&1 | tail -n 1)
-  rss100=$( { /usr/bin/time -f %M "$view" $(options "$c") "$tmp/HUGE.BBS" >/dev/null; } 2>&1 | tail -n 1)
+  options "$c"
+  rss10=$( { /usr/bin/time -f %M "$view" "${opts[@]}" "$tmp/BIG.BBS" >/dev/null; } 2>&1 | tail -n 1)
+  rss100=$( { /usr/bin/time -f %M "$view" "${opts[@]}" "$tmp/HUGE.BBS" >/dev/null; } 2>&1 | tail -n 1)
   printf '%-6s %9.3fs %10.2f %11s KB %11s KB\n' "$c" "$m" "$ratio" "$rss10" "$rss100"
   if [ "$c" != utf8 ]; then
     [ "$(echo "$ratio <= 2" | bc)" = 1 ] || { echo "  $c: more than 2 x the UTF-8 output's time"; status=1; }

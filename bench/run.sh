@@ -80,7 +80,7 @@ timed=(/usr/bin/time -f %M -o "$rss_file")
 measure() {
   local name=$1 dir=$2 out=$3
   shift 3
-  local i t0 t1 status times=() sizes=()
+  local i t0 t1 status spans=() peaks=()
   for ((i = 0; i <= runs; i++)); do
     rm -f "$rss_file"
     t0=$EPOCHREALTIME
@@ -92,12 +92,12 @@ measure() {
       exit 1
     fi
     [ "$i" -eq 0 ] && continue
-    times+=("$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.4f", b - a }')")
-    [ -s "$rss_file" ] && sizes+=("$(tail -n 1 "$rss_file")")
+    spans+=("$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.4f", b - a }')")
+    [ -s "$rss_file" ] && peaks+=("$(tail -n 1 "$rss_file")")
   done
-  secs[$name]=$(median "${times[@]}")
-  if [ ${#sizes[@]} -gt 0 ]; then rss[$name]=$(median "${sizes[@]}"); fi
-  printf '   %-10s %s s (runs: %s)\n' "$name" "${secs[$name]}" "${times[*]}"
+  secs[$name]=$(median "${spans[@]}")
+  if [ ${#peaks[@]} -gt 0 ]; then rss[$name]=$(median "${peaks[@]}"); fi
+  printf '   %-10s %s s (runs: %s)\n' "$name" "${secs[$name]}" "${spans[*]}"
 }
 
 # big_log_case NAME: one run of a case on the 1 GiB log, in a subshell.

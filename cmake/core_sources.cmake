@@ -21,5 +21,6 @@ set(DAYROLL_CORE_SOURCES
 # The date search's plain sift, for every build but x86-64's, which links
 # its SSE2 and AVX2 sifts instead (CMakeLists.txt).
 set(DAYROLL_PORTABLE_SIFT src/scan/find_date_portable.cpp)
+set(DAYROLL_X86_64_SIFT src/scan/find_date_x86_64.cpp)
 # The program's entry, shared by both.
 set(DAYROLL_MAIN_SOURCE src/app/main.cpp)

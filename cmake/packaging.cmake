@@ -7,7 +7,14 @@ set(dayroll_debian ${PROJECT_SOURCE_DIR}/debian)
 set(dayroll_generated ${PROJECT_BINARY_DIR}/generated)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
   ${dayroll_debian}/changelog ${dayroll_debian}/copyright ${PROJECT_SOURCE_DIR}/LICENSE)
-find_program(DAYROLL_GZIP gzip REQUIRED)
+# Debian wants the man pages and the changelog compressed; without gzip
+# (off Debian) they are installed as they are.
+find_program(DAYROLL_GZIP gzip)
+set(dayroll_gz .gz)
+if(NOT DAYROLL_GZIP)
+  set(dayroll_gz)
+  message(WARNING "gzip not found: the man pages and the changelog are installed uncompressed, unlike a Debian package's")
+endif()
 
 # The changelog's latest entry is the release being built: it has to name
 # project()'s version, and its date is the man pages' date.
@@ -32,8 +39,12 @@ if(NOT DAYROLL_RELEASE_EPOCH)
   message(FATAL_ERROR "debian/changelog: no ' -- NAME <MAIL>  DAY, DD Mon YYYY HH:MM:SS +ZZZZ' line")
 endif()
 file(MAKE_DIRECTORY ${dayroll_generated})
-execute_process(COMMAND ${DAYROLL_GZIP} -9n -c ${dayroll_debian}/changelog
-  OUTPUT_FILE ${dayroll_generated}/changelog.gz COMMAND_ERROR_IS_FATAL ANY)
+if(DAYROLL_GZIP)
+  execute_process(COMMAND ${DAYROLL_GZIP} -9n -c ${dayroll_debian}/changelog
+    OUTPUT_FILE ${dayroll_generated}/changelog.gz COMMAND_ERROR_IS_FATAL ANY)
+else()
+  configure_file(${dayroll_debian}/changelog ${dayroll_generated}/changelog COPYONLY)
+endif()
 
 # The machine-readable copyright file carries LICENSE word for word, as
 # the MIT licence asks of every copy: a LICENSE changed alone stops here.
@@ -58,18 +69,20 @@ set(dayroll_man_pages)
 foreach(page dayroll.1 dayroll-view.1 dayroll.cfg.5)
   string(REGEX MATCH "[0-9]$" section "${page}")
   set(out ${dayroll_generated}/man/${page})
-  add_custom_command(OUTPUT ${out} ${out}.gz
+  set(outputs ${out} ${out}${dayroll_gz})
+  list(REMOVE_DUPLICATES outputs)
+  add_custom_command(OUTPUT ${outputs}
     COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR}/man/${page} -DOUTPUT=${out}
       -DVERSION=${PROJECT_VERSION} -DDATE=${DAYROLL_RELEASE_DATE} -DGZIP=${DAYROLL_GZIP}
       -P ${CMAKE_CURRENT_LIST_DIR}/manpage.cmake
     DEPENDS ${PROJECT_SOURCE_DIR}/man/${page} ${CMAKE_CURRENT_LIST_DIR}/manpage.cmake
     COMMENT "Man page ${page}")
-  list(APPEND dayroll_man_pages ${out}.gz)
-  install(FILES ${out}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
+  list(APPEND dayroll_man_pages ${out}${dayroll_gz})
+  install(FILES ${out}${dayroll_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
 endforeach()
 add_custom_target(dayroll_man ALL DEPENDS ${dayroll_man_pages})
 
-install(FILES ${dayroll_debian}/copyright ${dayroll_generated}/changelog.gz
+install(FILES ${dayroll_debian}/copyright ${dayroll_generated}/changelog${dayroll_gz}
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The units in the prefix's systemd folder (/usr/local/lib/systemd/system
 # is one systemd reads), starting the programs where this install puts them;

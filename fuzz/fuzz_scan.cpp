@@ -19,7 +19,7 @@
 
 #include "bulletin/bulletin.h"
 #include "fuzz_support.h"
-#include "platform/posix/posix.h"
+#include "platform/posix/posix_testing.h"
 #include "scan/find_date_testing.h"
 #include "scan/log_scan_testing.h"
 

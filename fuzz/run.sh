@@ -14,7 +14,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${FUZZ_SECONDS:-20}
-build=build-fuzz
+build="build-fuzz"
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(fuzz_text fuzz_caller_row fuzz_scan)
 

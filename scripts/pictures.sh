@@ -21,7 +21,7 @@ cd "$(dirname "$0")/.."
 . scripts/tools.sh
 install_tools cmake make c++ tmux libfaketime iconv ansilove chromium /usr/share/fonts/pc/Px_IBM_VGA8.ttf
 
-build=build-pictures
+build="build-pictures"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDAYROLL_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target dayroll dayroll-view >/dev/null
 dayroll=$PWD/$build/dayroll
@@ -57,8 +57,8 @@ start() {
 }
 # Waits (10 s at most) until the terminal shows TEXT.
 wait_for() {
-  local i
-  for i in $(seq 100); do
+  local _
+  for _ in $(seq 100); do
     tmux -S "$socket" capture-pane -p 2>/dev/null | grep -qF -- "$1" && return 0
     sleep 0.1
   done
@@ -67,8 +67,8 @@ wait_for() {
 }
 # Waits (10 s at most) until the program on the terminal has ended.
 wait_end() {
-  local i
-  for i in $(seq 100); do
+  local _
+  for _ in $(seq 100); do
     tmux -S "$socket" has-session 2>/dev/null || return 0
     sleep 0.1
   done

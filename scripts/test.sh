@@ -46,6 +46,7 @@ tools=(
   pyte            # its .ANS in a terminal emulator
   PIL             # the screenshots' pixels
   ansilove        # the .ANS drawn by an art tool
+  shellcheck      # every shell script
 )
 . scripts/tools.sh
 install_tools "${tools[@]}"
@@ -56,6 +57,12 @@ echo "== install DOSBox-X (npm ci in tests/dos)"
 logged build/logs/npm-ci.log env -C tests/dos npm ci --no-audit --no-fund --no-update-notifier --loglevel=error </dev/null
 
 jobs=$(nproc 2>/dev/null || echo 2)
+# The suite runs with TMPDIR an empty folder of its own, and must leave it
+# empty: a test's leftovers would pile up in a machine's /tmp night after
+# night.
+suite_tmp=$(mktemp -d)
+trap 'rm -rf "$suite_tmp"' EXIT
+export TMPDIR=$suite_tmp
 # A stock shell's soft limit on open files: a test that leaks descriptors
 # fails here as it would on such a machine, whatever this one allows.
 hard_files=$(ulimit -Hn)
@@ -95,6 +102,11 @@ fuzz_runs() {
   done
 }
 findings=$(find build-fuzz/findings -type f 2>/dev/null | wc -l)
+if [ -n "$(find "$suite_tmp" -mindepth 1 -print -quit)" ]; then
+  echo "error: the suite left these in TMPDIR:" >&2
+  find "$suite_tmp" -mindepth 1 -maxdepth 2 >&2
+  exit 1
+fi
 echo
 echo "== summary"
 printf '%-28s %s\n' \

@@ -60,6 +60,7 @@ declare -gA tool_packages=(
   [reprotest]=reprotest
   [rg]=ripgrep
   [setpriv]=util-linux
+  [shellcheck]=shellcheck
   [strace]=strace
   [systemd-analyze]=systemd
   [systemd-sysusers]=systemd

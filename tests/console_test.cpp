@@ -3,7 +3,7 @@
 #include <string>
 
 #include "screen/console.h"
-#include "platform/posix/cp437.h"
+#include "terminal/cp437.h"
 #include "support/screen_text.h"
 
 namespace {

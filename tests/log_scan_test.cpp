@@ -17,7 +17,8 @@
 #include "scan/caller_row.h"
 #include "scan/find_date_testing.h"
 #include "scan/log_scan_testing.h"
-#include "platform/posix/posix.h"
+#include "platform/posix/posix_testing.h"
+#include "run/process_end.h"
 #include "support/run_fixture.h"
 
 namespace {
@@ -334,9 +335,11 @@ TEST(MappedLog, ShrinkingUnderTheReaderFailsTheRead) {
 // row's write waits until the test has cut the log and made room. The run
 // ends as a failed read, exit code 1.
 TEST(MappedLog, ScanOfALogCutShortEndsTheRunAsAFailedRead) {
+  // Made here, not in the child, which ends without its destructors: the
+  // folder goes when the test does.
+  RunFixture f;
   EXPECT_EXIT(
       {
-        RunFixture f;
         f.console.output = ConsoleOutput::kPlain;
         SetPlainOutput(2);
         static Console* shown = &f.console;  // the message's line goes out at the end

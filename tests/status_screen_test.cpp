@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/posix/cp437.h"
+#include "terminal/cp437.h"
 #include "support/screen_text.h"
 #include "screen/status_screen.h"
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "bulletin/bulletin.h"
+#include "run/process_end.h"
 #include "scan/caller_row.h"
 #include "support/run_fixture.h"
 

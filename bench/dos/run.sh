@@ -33,7 +33,7 @@ echo "== build in $out"
 mkdir -p "$out"
 export DAYROLL_DOS_BUILD=$out
 # DAYROLL.COM, and with the tools READONLY.COM and TICKS.COM.
-"$root/scripts/build-dos.sh" >"$out/build.log" 2>&1 && "$root/scripts/build-dos.sh" --tools >>"$out/build.log" 2>&1 ||
+{ "$root/scripts/build-dos.sh" >"$out/build.log" 2>&1 && "$root/scripts/build-dos.sh" --tools >>"$out/build.log" 2>&1; } ||
   { cat "$out/build.log"; exit 1; }
 
 c++ -std=c++20 -O2 -o "$out/genlog" "$root/bench/genlog.cpp"

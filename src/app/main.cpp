@@ -6,6 +6,7 @@
 #include "app/options.h"
 #include "app/run.h"
 #include "platform/platform.h"
+#include "run/process_end.h"
 
 namespace {
 // Both live until the exit hooks have run.

@@ -185,6 +185,8 @@ void CountBulletinLines(RunState& run) {
   Text255 line;
   run.line_count = 0;
   while (!TextAtEnd(reader)) {
+    // Set for every line, not once before the loop: where no line is read,
+    // the count's text stays in the colour already in force.
     TextColour(*run.console, kLightCyan);
     ReadTextLine(reader, line);
     ++run.line_count;

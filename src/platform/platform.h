@@ -69,22 +69,7 @@ struct PlatformStart {
 PlatformStart StartPlatform(void (*show)(), void (*take_break)());
 
 // The process's end is the same on every platform and kept in the core
-// (run/process_end.cpp); the platform gives only FinishProcess.
-
-// Runs at EndProcess, the hook added last first (at most four).
-void AddExitHook(void (*hook)());
-
-// Runs the exit hooks, then FinishProcess(code). A hook that ends the
-// process again goes on with the hooks still left, and the process ends
-// with that later code.
-[[noreturn]] void EndProcess(int code);
-
-// The code given to EndProcess last, for the exit hooks; 0 before.
-int EndingExitCode();
-
-// True once EndProcess began: the exit hooks still write, but a break can
-// no longer end the process a second time.
-bool ProcessEnding();
+// (run/process_end.h); the platform gives only FinishProcess.
 
 // The platform's last step: shows the console one last time, puts the
 // screen or terminal back as the user had it, and ends the process with

@@ -1,4 +1,6 @@
-#include "run/exits.h"
+#include "run/exits_testing.h"
+
+#include "run/process_end.h"
 
 const char kCreditLine[] = "Dayroll v1.1 - today's callers bulletin for Wildcat! 3.xx";
 
@@ -15,6 +17,8 @@ void WriteLine(RunState& run, TextView text) {
   LineBreak(*run.console);
 }
 
+// Two words for the one argument, the bulletin's path: the usage line as
+// sysops' scripts and screens know it.
 constexpr TextView kUsage = "USAGE: Dayroll [Path] [Filename]";
 
 }  // namespace

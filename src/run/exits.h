@@ -34,5 +34,3 @@ void ArmExitReport(RunState& run);
 // Prints "Program Halted!" and the exit code when `code` is not 0, then
 // disarms; does nothing when already disarmed.
 void ExitReport(RunState& run, int code);
-// Forgets the run (tests whose RunState goes out of scope).
-void ReleaseExitReport();

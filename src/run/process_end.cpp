@@ -1,6 +1,8 @@
 // The process's end that every platform shares: the exit hooks, the code
 // they see, and the flag that keeps a break from ending the process twice.
 // The platform gives only the last step (FinishProcess).
+#include "run/process_end.h"
+
 #include "platform/platform.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include "screen/console.h"
 
 #include "platform/platform.h"
+#include "run/process_end.h"
 
 namespace {
 

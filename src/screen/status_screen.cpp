@@ -4,6 +4,8 @@ namespace {
 
 constexpr TextView kTitle = "Dayroll v1.1";
 constexpr TextView kTitleCredit = "The day's callers, for Wildcat! 3.xx boards";
+// Not "Dayroll": the title bar has said "Direrari" from the start, and
+// screens compared with it must match.
 constexpr TextView kTitleBarText = " Direrari version 1.1";
 constexpr TextView kTitleBarCredit = "Callers of the day";      // right-aligned in columns 59-79
 constexpr TextView kBottomBarCredit = "Building the callers bulletin";  // at most 33
@@ -116,6 +118,8 @@ void DrawStatusScreen(Console& c, const Clock& clock) {
   WriteText(c, "         Parsing Activity.log          ");
   LineBreak(c);
 
+  // White again, though the red box left it so, and black set once more
+  // after the clear: the drawing sequence as it is, each step its colours.
   TextColour(c, kWhite);
   CursorVisibility(c, false);
   TextBackground(c, kBlack);

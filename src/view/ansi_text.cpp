@@ -2,13 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/posix/ansi.h"
-#include "platform/posix/cp437.h"
+#include "terminal/cp437.h"
+#include "terminal/escapes.h"
 
 namespace {
-
-// The console's startup colours stand for the reader's own: no code.
-constexpr std::string_view kReset = "\x1b[0m";
 
 // A new row's cells, as the console clears them: in the page and the art
 // in the attribute of the last clear of the screen (a "@1F@@CLS@" screen is
@@ -19,17 +16,18 @@ void ResetRow(AnsiText& t) {
   t.used = 0;
 }
 
+// The console's startup colours stand for the reader's own: a reset.
 void Utf8Row(AnsiText& t) {
   unsigned char current = kStartupAttribute;
   for (int i = 0; i < t.used; ++i) {
     const Cell& cell = t.row[i];
     if (cell.attribute != current) {
-      t.out += cell.attribute == kStartupAttribute ? std::string(kReset) : AnsiSgr(cell.attribute);
+      t.out += cell.attribute == kStartupAttribute ? std::string(kSgrReset) : AnsiSgr(cell.attribute);
       current = cell.attribute;
     }
     t.out.append(Cp437Utf8(cell.glyph));
   }
-  if (current != kStartupAttribute) t.out += kReset;
+  if (current != kStartupAttribute) t.out += kSgrReset;
   t.out.push_back('\n');
 }
 

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/posix/cp437.h"
+#include "terminal/cp437.h"
 #include "view/view_console.h"
 
 namespace {

@@ -20,6 +20,7 @@
 
 #include "platform/platform.h"
 #include "platform/posix/posix.h"
+#include "run/process_end.h"
 #include "screen/console.h"
 #include "text/text_file.h"
 #include "view/ansi_text.h"

@@ -1,6 +1,7 @@
 # What the DOS test scripts share, sourced by each: the tools they need
 # (require_tools and faketime_library, of scripts/tools.sh) and the DOS
 # build they run. Expects `root` (the project) to be set.
+# shellcheck disable=SC2154 # root and here are the sourcing script's
 
 PATH=$PATH:/usr/sbin:/sbin  # mkfs.fat, for a user whose PATH lacks them
 . "$root/scripts/tools.sh"

@@ -217,14 +217,14 @@ mkdir "$boards/SUBDIRS/BULLS" "$boards/SUBDIRS/LOGS"
 config SUBDIRS LOGS/WC.LOG  # DOS takes / for \ too
 cp "$boards/SEVDAYS/ACTIVITY.LOG" "$boards/SUBDIRS/LOGS/WC.LOG"
 
-table=$(cd "$boards" && ls -d */ | tr -d /)
+table=$(cd "$boards" && printf '%s\n' */ | tr -d /)
 perl "$here/differential_logs.pl" "$seed" "$random_boards" "$boards"
 for dir in "$boards"/R[0-9][0-9][0-9]; do
   [ -d "$dir" ] || continue
   printf 'BULL.BBS' >"$dir.args"
   echo 0 >"$dir.expect"
 done
-mapfile -t names < <(cd "$boards" && ls -d */ | tr -d / | sort)
+mapfile -t names < <(cd "$boards" && printf '%s\n' */ | tr -d / | sort)
 
 # ---- The Linux side -----------------------------------------------------
 mkdir "$work/linux"
@@ -236,6 +236,7 @@ cp "$boards/SEVDAYS/ACTIVITY.LOG" "$work/linux/CUT14/C:\\BBS\\WILDCAT\\ACTIVITY.
 [ ${#as_user[@]} -gt 0 ] && chown -R 65534:65534 "$work/linux"
 linux_run() {  # linux_run NAME: the exit code in linux/NAME.code
   local args
+  # shellcheck disable=SC1003 # tr's '\\' is one backslash
   args=$(tr '\\' / <"$boards/$1.args")
   local code=0
   # libfaketime preloaded straight into dayroll, as the end-to-end tests do.
@@ -336,6 +337,7 @@ for ((i = 0; i < ${#names[@]}; i++)); do
   checked=$((checked + 1))
   [ "$dos_code" = "$linux_code" ] || fail "$name" "exit code $dos_code on DOS, $linux_code on Linux"
   [ "$linux_code" = "$expect" ] || fail "$name" "exit code $linux_code, expected $expect (Linux output: $(tr '\n' ' ' <"$lin.out" | head -c 200))"
+  # shellcheck disable=SC1003 # tr's '\\' is one backslash
   bulletin=$(cut -d' ' -f1 <"$boards/$name.args" | tr '\\' /)
   if [ -n "$bulletin" ]; then
     if [ -f "$dos/$bulletin" ] && [ -f "$lin/$bulletin" ]; then

@@ -24,7 +24,7 @@ at='1993-03-02 10:15:00'
 # board NAME: a fresh board folder on C: with the example board's files and
 # DAYROLL.COM, and an empty one for the floppy.
 board() {
-  rm -rf "$work/$1" "$work/$1-floppy"
+  rm -rf "${work:?}/$1" "$work/$1-floppy"
   mkdir -p "$work/$1" "$work/$1-floppy"
   printf 'ACTIVITY.LOG\r\nTHE FLOPPY BOARD\r\n' >"$work/$1/dayroll.cfg"
   sed -e 's#{TODAY}#03/02/93#g' -e 's#{YESTERDAY}#03/01/93#g' -e 's/$/\r/' \

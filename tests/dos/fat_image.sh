@@ -62,11 +62,11 @@ fat_image_pack() {
     -F 16 -n DAYROLL "$image" $(((sectors - fat_image_sectors) / 2)) >/dev/null
   local target="$image@@$fat_image_offset" path rel
   (cd "$board" && find . -mindepth 1 -type d | sort) | while read -r path; do
-    rel=$(printf '%s' "${path#./}" | tr 'a-z' 'A-Z')
+    rel=$(printf '%s' "${path#./}" | tr '[:lower:]' '[:upper:]')
     mmd -i "$target" "::$rel"
   done
   (cd "$board" && find . -type f | sort) | while read -r path; do
-    rel=$(printf '%s' "${path#./}" | tr 'a-z' 'A-Z')
+    rel=$(printf '%s' "${path#./}" | tr '[:lower:]' '[:upper:]')
     mcopy -i "$target" "$board/${path#./}" "::$rel"
     if [ $((8#$(stat -c %a "$board/${path#./}") & 8#200)) -eq 0 ]; then mattrib -i "$target" +r "::$rel"; fi
   done

@@ -13,6 +13,7 @@ work=${1:-$(mktemp -d)}
 mkdir -p "$work"
 
 . "$here/common.sh"
+# shellcheck disable=SC2119 # the emulator's tools, no others
 need_emulator_tools
 
 build_dos "$work" --tools
@@ -87,7 +88,7 @@ bin=$work/run1/screen.bin
 cell() { od -An -tx1 -j $((($1 - 1) * 160 + ($2 - 1) * 2)) -N 2 "$bin" | tr -d ' '; }
 check "screen row 1" 'DAYROLL PROBE' "$(sed -n 1p "$screen")"
 check "screen row 2" '1993-03-02' "$(sed -n 2p "$screen" | cut -c1-10)"
-check "screen row 3" done "$(sed -n 3p "$screen")"
+check "screen row 3" "done" "$(sed -n 3p "$screen")"
 check "screen row 25" "$(printf '%69sbottom-righ' '')" "$(sed -n 25p "$screen")"
 check "cell 1,1 (glyph, attribute)" 441e "$(cell 1 1)"
 check "cell 13,41" b22a "$(cell 13 41)"

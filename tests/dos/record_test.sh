@@ -122,6 +122,7 @@ example_log | put APPEND ACTIVITY.LOG
 # ---- The Linux side -----------------------------------------------------
 linux_run() {  # linux_run NAME: the plain output appended to NAME-linux.rec
   local args code=0
+  # shellcheck disable=SC1003 # tr's '\\' is one backslash
   args=$(tr '\\' / <"$work/$1.args")
   # shellcheck disable=SC2086
   (cd "$work/$1-linux" && exec "${as_user[@]}" env -u FAKETIME_SHARED LD_PRELOAD="$preload" \
@@ -175,7 +176,7 @@ to_record_terms() {
     while (my $line = <$in>) {
       chomp $line;
       print join("", map { exists $byte{ord $_} ? $byte{ord $_} : $_ } split //, $line), "\n";
-    }' "$root/src/platform/posix/cp437.cpp" "$1"
+    }' "$root/src/terminal/cp437.cpp" "$1"
 }
 # Both sides alike: the clock's time masked, / for \, and the system's
 # words for a failure in Linux's.
@@ -206,10 +207,15 @@ for name in "${names[@]}"; do
     { diff "$work/$name-dos.lines" "$work/$name-linux.lines" || true; } | sed "s/^/      /" | head -n 20
     failures=$((failures + 1))
   fi
+  # shellcheck disable=SC1003 # tr's '\\' is one backslash
   bulletin=$(cut -d' ' -f1 <"$work/$name.args" | tr '\\' /)
   if [ "$expect" = 0 ]; then
-    cmp -s "$dos/$bulletin" "$work/$name-linux/$bulletin" && echo "ok   $name: the same bulletin" ||
-      { echo "FAIL $name: the bulletins differ"; failures=$((failures + 1)); }
+    if cmp -s "$dos/$bulletin" "$work/$name-linux/$bulletin"; then
+      echo "ok   $name: the same bulletin"
+    else
+      echo "FAIL $name: the bulletins differ"
+      failures=$((failures + 1))
+    fi
   fi
 done
 check "APPEND: two dated runs in one record" 2 "$(grep -c '^Run started 1993-03-02 ' "$session/APPEND/REC.TXT")"
@@ -280,7 +286,7 @@ check "full: the screen closed as after any complete run" "" "$(tr -d ' \n' <"$w
 options=$work/options
 mkdir -p "$options"
 cp "$DAYROLL_DOS_BUILD/DAYROLL.COM" "$options/"
-spellings=(/? /h /H -? --help --HELP --version --VERSION)
+spellings=('/?' /h /H '-?' --help --HELP --version --VERSION)
 {
   for ((i = 0; i < ${#spellings[@]}; i++)); do
     printf 'DAYROLL.COM %s >A%d.TXT\r\n' "${spellings[$i]}" "$i"
@@ -289,10 +295,10 @@ spellings=(/? /h /H -? --help --HELP --version --VERSION)
 } >"$options/ALL.BAT"
 printf 'ECHO bad >>BAD.TXT\r\n' >"$options/BAD.BAT"
 [ -n "${DOSBOX_AS_USER:-}" ] && chown -R "$DOSBOX_AS_USER" "$options"
-"$here/run_dosbox.sh" "$options" 'CALL ALL.BAT' "$clock" >/dev/null
+DOSBOX_RESULTS=$work/options-results "$here/run_dosbox.sh" "$options" 'CALL ALL.BAT' "$clock" >/dev/null
 check "options: ERRORLEVEL 0 each" no "$([ -e "$options/BAD.TXT" ] && echo "$(wc -l <"$options/BAD.TXT") not 0" || echo no)"
 check "options: no other file" "A0.TXT A1.TXT A2.TXT A3.TXT A4.TXT A5.TXT A6.TXT A7.TXT ALL.BAT BAD.BAT DAYROLL.COM" \
-  "$(cd "$options" && ls | tr '\n' ' ' | sed 's/ $//')"
+  "$(cd "$options" && printf '%s\n' * | tr '\n' ' ' | sed 's/ $//')"
 for i in 1 2 3 4 5; do check "options: ${spellings[$i]} as /?" "$(od -An -tx1 <"$options/A0.TXT")" "$(od -An -tx1 <"$options/A$i.TXT")"; done
 check "options: --VERSION as --version" "$(od -An -tx1 <"$options/A6.TXT")" "$(od -An -tx1 <"$options/A7.TXT")"
 help=$(tr -d '\r' <"$options/A0.TXT")

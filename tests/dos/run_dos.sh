@@ -204,10 +204,12 @@ fi
   # Nor does it hold an empty folder: DOS makes those.
   if [ "$emulator" = dosbox-x ] && [ "$disk" = folder ]; then
     (cd "$board" && find . -mindepth 1 -type d -empty | sort) | while read -r path; do
-      printf 'MD %s\r\n' "$(printf '%s' "${path#./}" | tr 'a-z/' 'A-Z\\')"
+      # shellcheck disable=SC1003 # tr's '\\' is one backslash
+      printf 'MD %s\r\n' "$(printf '%s' "${path#./}" | tr '[:lower:]/' '[:upper:]\\')"
     done
     (cd "$board" && find . -type f ! -perm -u+w | sort) | while read -r path; do
-      printf 'D:\\SETRO.COM %s\r\n' "$(printf '%s' "${path#./}" | tr 'a-z/' 'A-Z\\')"
+      # shellcheck disable=SC1003 # tr's '\\' is one backslash
+      printf 'D:\\SETRO.COM %s\r\n' "$(printf '%s' "${path#./}" | tr '[:lower:]/' '[:upper:]\\')"
     done
   fi
   printf '%s\n' "$command" | sed 's/$/\r/'
@@ -232,7 +234,7 @@ if [ -n "${DOS_FLOPPY:-}" ]; then
   floppy=$(cd "$DOS_FLOPPY" && pwd)
   mkfs.fat -C "$tools/A.IMG" 1440 >/dev/null
   (cd "$floppy" && find . -type f | sort) | while read -r path; do
-    mcopy -i "$tools/A.IMG" "$floppy/${path#./}" "::$(printf '%s' "${path#./}" | tr 'a-z' 'A-Z')"
+    mcopy -i "$tools/A.IMG" "$floppy/${path#./}" "::$(printf '%s' "${path#./}" | tr '[:lower:]' '[:upper:]')"
   done
 fi
 floppy_ro=
@@ -280,10 +282,10 @@ else
     else
       mkdir -p "$in/C"
       (cd "$board" && find . -type d | sort) | while read -r path; do
-        mkdir -p "$in/C/$(printf '%s' "${path#./}" | tr 'a-z' 'A-Z')"
+        mkdir -p "$in/C/$(printf '%s' "${path#./}" | tr '[:lower:]' '[:upper:]')"
       done
       (cd "$board" && find . -type f) | while read -r path; do
-        cp "$board/${path#./}" "$in/C/$(printf '%s' "${path#./}" | tr 'a-z' 'A-Z')"
+        cp "$board/${path#./}" "$in/C/$(printf '%s' "${path#./}" | tr '[:lower:]' '[:upper:]')"
       done
       printf 'mount c C\n'
     fi

@@ -20,7 +20,7 @@ fail() {
 
 readme_line=$(sed -n 's/^    \(58 23 .*\)$/\1/p; s/^    \([0-9][0-9]* [0-9][0-9]* \* \* \* .*dayroll.*\)$/\1/p' "$source_dir/README.md" | sort -u)
 man_line=$(groff -man -Tutf8 -P-cbou "$source_dir/man/dayroll.1" 2>/dev/null | sed -n 's/^ *\([0-9][0-9]* [0-9][0-9]* \* \* \* .*dayroll.*\)$/\1/p' | sort -u)
-[ "$(wc -l <<<"$readme_line")" -eq 1 ] && [ -n "$readme_line" ] || fail "README.md gives not one crontab line: $readme_line"
+{ [ "$(wc -l <<<"$readme_line")" -eq 1 ] && [ -n "$readme_line" ]; } || fail "README.md gives not one crontab line: $readme_line"
 [ "$readme_line" = "$man_line" ] || fail "README.md and dayroll(1) give other crontab lines:
   $readme_line
   $man_line"

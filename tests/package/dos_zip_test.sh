@@ -50,7 +50,7 @@ while IFS='|' read -r args why; do
   "$tool" OUT.ZIP $args 2>err || status=$?
   [ "$status" -ne 0 ] || fail "$why: accepted"
   [ -s err ] || fail "$why: refused without a word"
-  [ ! -e OUT.ZIP ] && [ ! -e OUT.ZIP.part ] || fail "$why: a zip is left behind"
+  { [ ! -e OUT.ZIP ] && [ ! -e OUT.ZIP.part ]; } || fail "$why: a zip is left behind"
 done <<'CASES'
 315532799 A.TXT|a date before 1980
 4354819200 A.TXT|a date after 2107

@@ -38,6 +38,7 @@ export DEB_BUILD_OPTIONS="nocheck parallel=$jobs"
 clean_copy() {
   mkdir -p "$1/dayroll"
   if git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    # shellcheck disable=SC2016 # $f is the inner sh's
     (cd "$source_dir" && git ls-files -z --cached --others --exclude-standard |
       xargs -0 -r sh -c 'for f; do [ -e "$f" ] && printf "%s\0" "$f"; done' sh | tar --null -T - -cf -) |
       tar -xf - -C "$1/dayroll"
@@ -58,7 +59,8 @@ changes=("$work"/fresh/*.changes)
 # every informational and pedantic tag either mended or overridden with its
 # reason in debian/*.lintian-overrides.
 status=0
-lintian -I --pedantic --fail-on error,warning "${changes[0]}" >"$work/lintian.log" 2>&1 || status=$?
+# In the work folder: lintian leaves a file of its own in TMPDIR.
+TMPDIR=$work lintian -I --pedantic --fail-on error,warning "${changes[0]}" >"$work/lintian.log" 2>&1 || status=$?
 if [ "$status" -ne 0 ] || grep -qE '^[EWIP]: ' "$work/lintian.log"; then
   cat "$work/lintian.log"
   fail "lintian -I --pedantic (exit $status)"

@@ -58,7 +58,7 @@ elif ! awk -v e="$exposure" 'BEGIN { exit !(e <= 2.0) }'; then
   fail "exposure $exposure, more than 2.0"
 fi
 user=$(sed -n 's/^User=//p' "$service")
-[ -n "$user" ] && [ "$user" != root ] && [ "$user" != 0 ] || fail "the service runs as root ('User=$user')"
+{ [ -n "$user" ] && [ "$user" != root ] && [ "$user" != 0 ]; } || fail "the service runs as root ('User=$user')"
 grep -q '^TimeoutStartSec=' "$service" || fail "no TimeoutStartSec="
 
 # --- the system-call filter.
@@ -131,7 +131,7 @@ command_of() {
 }
 start=$(command_of ExecStart)
 post=$(command_of ExecStartPost)
-[ -n "$start" ] && [ -n "$post" ] || fail "no ExecStart= and ExecStartPost="
+{ [ -n "$start" ] && [ -n "$post" ]; } || fail "no ExecStart= and ExecStartPost="
 
 # A complete night: the run, then the copy; the files readable by others
 # under the unit's UMask=.

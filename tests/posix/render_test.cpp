@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/cp437.h"
 #include "platform/posix/terminal.h"
+#include "terminal/cp437_testing.h"
+#include "terminal/render.h"
 #include "screen/console.h"
 #include "screen/status_screen.h"
 #include "support/e2e.h"

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/posix/posix.h"
-#include "run/exits.h"
+#include "platform/posix/posix_testing.h"
+#include "run/exits_testing.h"
 #include "run/run_state.h"
 #include "support/e2e.h"
 #include "support/screen_text.h"

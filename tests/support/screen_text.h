@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "platform/posix/cp437.h"
+#include "terminal/cp437_testing.h"
 #include "screen/console.h"
 #include "text/text.h"
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "run/process_end.h"
 #include "support/screen_text.h"
 
 namespace {

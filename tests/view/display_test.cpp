@@ -7,7 +7,7 @@
 #include "bulletin/bulletin.h"
 #include "support/bulletin_bytes.h"
 #include "scan/caller_row.h"
-#include "platform/posix/cp437.h"
+#include "terminal/cp437.h"
 #include "view/ansi_text.h"
 #include "view/display_file.h"
 #include "view/view_console.h"

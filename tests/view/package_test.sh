@@ -170,7 +170,7 @@ while IFS='|' read -r line first; do
   status=0
   # shellcheck disable=SC2086  # the words are the arguments
   "$view" $line >"$work/out" 2>"$work/err" || status=$?
-  [ "$status" -eq 0 ] && [ ! -s "$work/err" ] || fail "dayroll-view $line: exit $status, $(cat "$work/err")"
+  { [ "$status" -eq 0 ] && [ ! -s "$work/err" ]; } || fail "dayroll-view $line: exit $status, $(cat "$work/err")"
   head -n 1 "$work/out" | grep -qxE "$first" || fail "dayroll-view $line: $(head -n 1 "$work/out")"
 done <<EOF2
 --help|Usage: dayroll-view .*
@@ -180,7 +180,7 @@ NOFILE --help|Usage: dayroll-view .*
 EOF2
 status=0
 "$view" --colour BULLETIN.BBS >"$work/out" 2>"$work/err" || status=$?
-[ "$status" -eq 1 ] && grep -q "unrecognized option '--colour'" "$work/err" && grep -q -- "--help" "$work/err" ||
+{ [ "$status" -eq 1 ] && grep -q "unrecognized option '--colour'" "$work/err" && grep -q -- "--help" "$work/err"; } ||
   fail "dayroll-view --colour: exit $status, $(cat "$work/err")"
 
 # A board whose log has one caller today. The date is the wall clock's, so
@@ -197,7 +197,7 @@ for _ in 1 2; do
   [ "$(date +%m/%d/%y)" = "$today" ] && break
 done
 [ "$status" -eq 0 ] || { cat "$work/run.log"; fail "dayroll exited with $status"; }
-[ -f "$board/calls.dat" ] && [ ! -s "$board/calls.dat" ] || fail "calls.dat is not there, empty"
+{ [ -f "$board/calls.dat" ] && [ ! -s "$board/calls.dat" ]; } || fail "calls.dat is not there, empty"
 grep -q "JANE DOE" "$board/BULLETIN.BBS" || fail "no row for today's caller"
 grep -q "Calls For@6B@ $today" "$board/BULLETIN.BBS" || fail "no count for $today"
 grep -q "Compiled for PACKAGE TEST BBS" "$board/BULLETIN.BBS" || fail "no board name"
@@ -216,7 +216,7 @@ if [ "$dayroll_options_wired" = yes ]; then
   for option in --help --version; do
     status=0
     (cd "$empty" && "$root/usr/bin/dayroll" "$option" </dev/null >"$work/out" 2>"$work/err") || status=$?
-    [ "$status" -eq 0 ] && [ ! -s "$work/err" ] || fail "dayroll $option: exit $status, $(cat "$work/err")"
+    { [ "$status" -eq 0 ] && [ ! -s "$work/err" ]; } || fail "dayroll $option: exit $status, $(cat "$work/err")"
     [ -z "$(ls -A "$empty")" ] || fail "dayroll $option wrote $(ls -A "$empty")"
     case $option in
       --help) grep -q '^Usage: dayroll ' "$work/out" || fail "dayroll --help: $(cat "$work/out")" ;;
@@ -251,7 +251,7 @@ for f in README.TXT DAYROLL.CFG FILE_ID.DIZ LICENSE.TXT; do
   # DOS text: every line ends in CR LF, and the last line is ended too.
   [ "$(tr -cd '\n' <"$work/dos/$f" | wc -c)" -gt 0 ] || fail "$f has no lines"
   [ "$(tail -c 2 "$work/dos/$f" | od -An -c | tr -d ' ')" = '\r\n' ] || fail "$f does not end in CR LF"
-  ! grep -q $'[^\r]$' "$work/dos/$f" && ! grep -q '^$' "$work/dos/$f" || fail "$f has a line without CR LF"
+  { ! grep -q $'[^\r]$' "$work/dos/$f" && ! grep -q '^$' "$work/dos/$f"; } || fail "$f has a line without CR LF"
 done
 grep -q "Version $version" "$work/dos/README.TXT" || fail "README.TXT does not say version $version"
 # FILE_ID.DIZ as file areas take it in: at most 10 lines of 45 columns, ASCII.

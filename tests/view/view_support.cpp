@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "platform/posix/cp437.h"
+#include "terminal/cp437.h"
 
 namespace view_test {
 

@@ -15,9 +15,6 @@ int OpenForReading(const char* path);
 // The terminal's size on standard output; 80 x 25 when it tells none.
 void AskTerminalSize(int& columns, int& rows);
 
-// Where plain output goes (standard output unless a test says otherwise).
-void SetPlainOutput(int fd);
-
 // What a wait does with a user break: hand it back to the caller (false),
 // or take it on the process's console as any console write would, which
 // ends the run (the caller sees false only while the run is ending anyway).
@@ -38,11 +35,6 @@ int OpenWaiting(const char* path, int flags, OnBreak on_break);
 // After a system call came back with EINTR: does what the signals asked
 // for. False when a break is pending (and, with kEndRun, was not taken).
 bool ResumeAfterSignal(OnBreak on_break);
-
-// The most bytes a mapped window of a file gives (MapFileWindow). A test
-// sets it small, at least a line's 132 bytes and a date, to put window ends
-// inside lines, dates and CR LF pairs.
-extern long g_file_window_bytes;
 
 // The `error` of a read of a mapped file that shrank while it was read.
 constexpr int kErrorFileShrank = -2;

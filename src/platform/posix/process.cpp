@@ -1,7 +1,7 @@
 // The platform layer's process, console and break on POSIX, put together
-// from the renderer and plain writer (terminal.h) and the tty module; and
-// the one wait for input or a break that every read or open that may block
-// goes through.
+// from the renderer (terminal/render.h), the plain writer (terminal.h) and
+// the tty module; and the one wait for input or a break that every read or
+// open that may block goes through.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -14,9 +14,10 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "platform/posix/posix.h"
+#include "platform/posix/posix_testing.h"
 #include "platform/posix/terminal.h"
 #include "platform/posix/tty.h"
+#include "terminal/render.h"
 
 namespace {
 

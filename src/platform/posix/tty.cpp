@@ -13,8 +13,8 @@
 #include <cstring>
 #include <exception>
 
-#include "platform/decimal.h"
 #include "platform/posix/terminal.h"
+#include "terminal/escapes.h"
 
 namespace {
 
@@ -46,9 +46,6 @@ const PlainWriter* g_plain = nullptr;
 volatile std::sig_atomic_t g_park_row = 0;
 volatile std::sig_atomic_t g_park_scrolls = 0;
 std::terminate_handler g_next_terminate = nullptr;
-
-// Colours reset, cursor shown, line wrap back on.
-constexpr char kRestore[] = "\x1b[0m\x1b[?25h\x1b[?7h";
 
 // What a pipe with any room takes in one write without waiting (its
 // writes of up to PIPE_BUF bytes are whole or nothing).
@@ -95,20 +92,17 @@ void OnEvent(int sig) {
 void RestoreNow() {
   int state = g_state;
   if (state == kFree) return;
-  char out[40 + sizeof kRestore];
+  char out[kCursorMoveMax + 2 + sizeof kGiveBack];
   std::size_t len = 0;
   if (int row = g_park_row; row > 0) {
-    out[len++] = '\x1b';
-    out[len++] = '[';
-    len += static_cast<std::size_t>(DecimalText(row, out + len));
-    for (char ch : {';', '1', 'H'}) out[len++] = ch;
+    len += static_cast<std::size_t>(CursorMoveText(row, 1, out));
     if (g_park_scrolls) {
       out[len++] = '\r';
       out[len++] = '\n';
     }
   }
-  std::memcpy(out + len, kRestore, sizeof kRestore - 1);
-  len += sizeof kRestore - 1;
+  std::memcpy(out + len, kGiveBack, sizeof kGiveBack - 1);
+  len += sizeof kGiveBack - 1;
   WriteWithin(STDOUT_FILENO, out, static_cast<long>(len));
   if (state == kTaken) tcsetattr(STDOUT_FILENO, TCSANOW, &g_sysop_modes);
   g_state = kFree;
@@ -175,7 +169,7 @@ bool InForeground() { return tcgetpgrp(STDOUT_FILENO) == getpgrp(); }
 void ApplyRunModes() {
   g_state = kDrawn;
   if (g_have_modes && InForeground() && tcsetattr(STDOUT_FILENO, TCSANOW, &g_run_modes) == 0) g_state = kTaken;
-  WriteWithin(STDOUT_FILENO, "\x1b[?7l", 5);
+  WriteWithin(STDOUT_FILENO, kAutowrapOff, EscapeLength(kAutowrapOff));
 }
 
 // Waits until `fd` takes bytes, with every signal let in. False when a user

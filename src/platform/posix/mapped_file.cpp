@@ -13,7 +13,7 @@
 #include <limits>
 
 #include "platform/platform.h"
-#include "platform/posix/posix.h"
+#include "platform/posix/posix_testing.h"
 
 long g_file_window_bytes = 4L * 1024 * 1024;
 

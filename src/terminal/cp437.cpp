@@ -1,4 +1,4 @@
-#include "platform/posix/cp437.h"
+#include "terminal/cp437_testing.h"
 
 namespace {
 
