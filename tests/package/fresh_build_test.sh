@@ -53,7 +53,7 @@ clean_copy "$work/fresh"
 (cd "$work/fresh/dayroll" && dpkg-buildpackage -us -uc >"$work/build.log" 2>&1) ||
   { tail -n 40 "$work/build.log"; echo "FAIL: dpkg-buildpackage"; exit 1; }
 changes=("$work"/fresh/*.changes)
-[ ${#changes[@]} -eq 1 ] && [ -f "${changes[0]}" ] || { echo "FAIL: not one .changes: ${changes[*]}"; exit 1; }
+{ [ ${#changes[@]} -eq 1 ] && [ -f "${changes[0]}" ]; } || { echo "FAIL: not one .changes: ${changes[*]}"; exit 1; }
 
 # Debian's verdict on the source and both binaries: no error or warning, and
 # every informational and pedantic tag either mended or overridden with its
@@ -72,7 +72,7 @@ grep -qE '\.tar\.xz$' "${changes[0]}" || fail "the .changes has no source"
 
 debs=("$work"/fresh/dayroll_*.deb)
 dos_debs=("$work"/fresh/dayroll-dos_*_all.deb)
-[ -f "${debs[0]}" ] && [ -f "${dos_debs[0]}" ] || { ls "$work/fresh"; echo "FAIL: no dayroll or dayroll-dos .deb"; exit 1; }
+{ [ -f "${debs[0]}" ] && [ -f "${dos_debs[0]}" ]; } || { ls "$work/fresh"; echo "FAIL: no dayroll or dayroll-dos .deb"; exit 1; }
 bash "$source_dir/tests/view/package_test.sh" "${debs[0]}" "${dos_debs[0]}" "$source_dir" || fail "the packages (package_test.sh)"
 
 # PATH without clang: the build of dayroll-dos stops at configure, saying

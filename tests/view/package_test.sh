@@ -150,7 +150,7 @@ if command -v systemd-sysusers >/dev/null; then
   systemd-sysusers --root="$root" >"$work/sysusers.log" 2>&1 || { cat "$work/sysusers.log"; fail "systemd-sysusers"; }
   IFS=: read -r name _ uid _ _ _ shell <<<"$(grep "^$user:" "$root/etc/passwd")" || true
   [ "${name:-}" = "$user" ] || fail "systemd-sysusers made no user $user: $(cat "$root/etc/passwd")"
-  [ "$uid" -lt 1000 ] && [ "$uid" -gt 0 ] || fail "$user has uid $uid, not a system user's"
+  { [ "$uid" -lt 1000 ] && [ "$uid" -gt 0 ]; } || fail "$user has uid $uid, not a system user's"
   case $shell in */nologin | */false) ;; *) fail "$user may log in ($shell)" ;; esac
 fi
 
@@ -236,7 +236,7 @@ done
 [ "$(readlink "$dos/README.TXT")" = ../../doc/dayroll-dos/README.TXT ] || fail "DOS README.TXT is not a link to the doc folder"
 dpkg-deb -c "$deb" | grep -q 'share/dayroll/dos' && fail "dayroll itself carries the DOS program"
 zips=("$dos"/*.ZIP)
-[ ${#zips[@]} -eq 1 ] && [ -f "${zips[0]}" ] || fail "expected one zip in /usr/share/dayroll/dos: ${zips[*]}"
+{ [ ${#zips[@]} -eq 1 ] && [ -f "${zips[0]}" ]; } || fail "expected one zip in /usr/share/dayroll/dos: ${zips[*]}"
 zip=${zips[0]}
 zip_name=$(basename "$zip")
 [[ $zip_name =~ ^[A-Z0-9_]{1,8}\.ZIP$ ]] || fail "the DOS zip is named '$zip_name', not in 8.3"
