@@ -46,7 +46,7 @@ configure_file(${dayroll_packaging}/copyright.in ${dayroll_generated}/copyright 
 
 # The man pages, with the version and the date in their .TH lines.
 set(dayroll_man_pages)
-foreach(page dayroll.1 dayroll-view.1 dayroll.cfg.5)
+foreach(page dayroll.1 dayroll-view.1 dayroll-nightly.1 dayroll.cfg.5)
   string(REGEX MATCH "[0-9]$" section "${page}")
   set(out ${dayroll_generated}/man/${page})
   add_custom_command(OUTPUT ${out} ${out}.gz
