@@ -65,6 +65,16 @@ install(FILES ${dayroll_generated}/copyright ${dayroll_generated}/changelog.gz
 install(FILES ${dayroll_packaging}/systemd/dayroll@.service ${dayroll_packaging}/systemd/dayroll@.timer
   ${dayroll_packaging}/systemd/dayroll-failed@.service
   DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+# A board's dayroll.cfg as dayroll reads it, in CR LF (kept in LF here, as
+# the DOS texts are), and the publishing script the nightly runs after it.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${dayroll_packaging}/examples/dayroll.cfg)
+file(READ ${dayroll_packaging}/examples/dayroll.cfg dayroll_example_cfg)
+string(REPLACE "\n" "\r\n" dayroll_example_cfg "${dayroll_example_cfg}")
+file(WRITE ${dayroll_generated}/examples/dayroll.cfg.new "${dayroll_example_cfg}")
+file(COPY_FILE ${dayroll_generated}/examples/dayroll.cfg.new ${dayroll_generated}/examples/dayroll.cfg ONLY_IF_DIFFERENT)
+file(REMOVE ${dayroll_generated}/examples/dayroll.cfg.new)
+install(FILES ${dayroll_generated}/examples/dayroll.cfg ${dayroll_packaging}/examples/publish.sh
+  DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
 # A stripped install (cpack, `cmake --install --strip`) also drops the
 # compiler's .comment and the .note section, as Debian's dh_strip does.

@@ -56,6 +56,7 @@ declare -gA tool_packages=(
   [systemd-analyze]=systemd
   [tar]=tar
   [tmux]=tmux
+  [unshare]=util-linux
   [unzip]=unzip
 )
 
