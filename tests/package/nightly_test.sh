@@ -195,5 +195,11 @@ else
   echo "note: strace cannot trace here: the order of sync and rename is not checked"
 fi
 
+# The references were made for the day the test began: past midnight a
+# night writes the next day's bulletin, and nothing above could pass.
+if [ "$(date +%m/%d/%y)" != "$today" ]; then
+  echo "SKIP: midnight passed while the test ran; its bulletins are of two days"
+  exit 77
+fi
 [ "$failures" -eq 0 ] || exit 1
 echo "nightly: $samples samples over two overlapping nights saw only $seen; every failed night kept the last bulletin"
