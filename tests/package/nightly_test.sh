@@ -184,8 +184,11 @@ EOF2
 # --- Durability: the new file is synced before the rename, the folder after.
 if command -v strace >/dev/null && strace -qq -o /dev/null true 2>/dev/null; then
   new_board "$work/first.log"
-  strace -f -qq -e trace=fsync,fdatasync,rename,renameat,renameat2 -o "$work/trace" \
-    "$nightly" "$board" B.BBS >/dev/null 2>&1 || fail "the traced night failed"
+  # A sanitizer build's leak check refuses to run under ptrace: the untraced
+  # nights above have it.
+  ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+    strace -f -qq -e trace=fsync,fdatasync,rename,renameat,renameat2 -o "$work/trace" \
+    "$nightly" "$board" B.BBS >"$work/out" 2>&1 || fail "the traced night failed: $(cat "$work/out")"
   order=$(sed -n -E 's/^[0-9]+ +(fsync|fdatasync|rename|renameat|renameat2)\(.*/\1/p' "$work/trace" | tr '\n' ' ')
   case $order in
     *sync\ *rename*\ *sync\ ) ;;
