@@ -140,6 +140,40 @@ esac
 [ "$samples" -ge 20 ] || fail "the reader took only $samples samples"
 [ ! -e "$board/B.BBS.new" ] || fail "the new name is left after a good night"
 
+# --- A night that hangs: the next one gives up after its wait, untouched.
+# Started now, checked at the end: the wait is a minute.
+hung=$work/hung
+mkdir -p "$hung"
+cp "$work/last.BBS" "$hung/B.BBS"
+(exec 9>>"$hung/B.BBS.lock" && flock 9 && exec sleep 300) </dev/null >/dev/null 2>&1 &
+holder=$!
+pids+=("$holder")
+for _ in $(seq 100); do
+  flock -n "$hung/B.BBS.lock" true 2>/dev/null || break
+  sleep 0.05
+done
+"$nightly" "$hung" B.BBS >"$work/hung.out" 2>"$work/hung.err" &
+late=$!
+pids+=("$late")
+
+# --- Arguments a night cannot run with: nothing is made.
+mkdir -p "$work/args/B.BBS"
+# case|arguments|message
+while IFS='|' read -r name args message; do
+  got=0
+  # shellcheck disable=SC2086  # the words are the arguments
+  (cd "$work/args" && "$nightly" $args) >/dev/null 2>"$work/err" || got=$?
+  [ "$got" -eq 2 ] || fail "$name: exit $got, not 2"
+  grep -qx "$message" "$work/err" || fail "$name: said '$(cat "$work/err")', not '$message'"
+done <<EOF2
+no arguments||Usage: dayroll-nightly BOARD_DIR BULLETIN
+one argument|.|Usage: dayroll-nightly BOARD_DIR BULLETIN
+no such board|$work/none B.BBS|dayroll-nightly: $work/none: no such folder
+the bulletin a folder|. B.BBS|dayroll-nightly: B.BBS: not a regular file
+no folder for the bulletin|. NONE/B.BBS|dayroll-nightly: NONE/B.BBS: its folder NONE does not exist
+EOF2
+[ "$(find "$work/args" | wc -l)" -eq 2 ] || fail "a night with wrong arguments made $(find "$work/args")"
+
 # --- Failed nights: each leaves last night's bulletin byte for byte, takes
 # its new name away and says which step failed; a disk with room for one
 # bulletin is not a failure at all.
@@ -181,6 +215,16 @@ a full disk|first.log|on_disk $((one / 2))||4|dayroll failed (exit 1)
 room for one bulletin only|first.log|on_disk $((one + one / 2 + 16))||0|
 EOF2
 
+# --- A bulletin's name that is a link: the file it names is replaced, the
+# link stays.
+new_board "$work/first.log"
+mkdir "$board/DISPLAY"
+mv "$board/B.BBS" "$board/DISPLAY/CALLERS.BBS"
+ln -s DISPLAY/CALLERS.BBS "$board/B.BBS"
+"$nightly" "$board" B.BBS >"$work/out" 2>&1 || fail "a night through a link: $(cat "$work/out")"
+[ -L "$board/B.BBS" ] || fail "a night through a link replaced the link"
+cmp -s "$board/DISPLAY/CALLERS.BBS" "$work/first.BBS" || fail "a night through a link: the file it names is not tonight's"
+
 # --- Durability: the new file is synced before the rename, the folder after.
 if command -v strace >/dev/null && strace -qq -o /dev/null true 2>/dev/null; then
   new_board "$work/first.log"
@@ -197,6 +241,15 @@ if command -v strace >/dev/null && strace -qq -o /dev/null true 2>/dev/null; the
 else
   echo "note: strace cannot trace here: the order of sync and rename is not checked"
 fi
+
+status=0
+wait "$late" || status=$?
+[ "$status" -eq 3 ] || fail "the night after a hung one: exit $status, not 3: $(cat "$work/hung.err")"
+grep -qx 'dayroll-nightly: another night still holds B.BBS.lock after 60 s; the bulletin was left as it was' "$work/hung.err" ||
+  fail "the night after a hung one said: $(cat "$work/hung.err")"
+cmp -s "$hung/B.BBS" "$work/last.BBS" || fail "the night after a hung one changed B.BBS"
+[ ! -e "$hung/calls.dat" ] || fail "the night after a hung one ran dayroll"
+kill "$holder" 2>/dev/null || true
 
 # The references were made for the day the test began: past midnight a
 # night writes the next day's bulletin, and nothing above could pass.
