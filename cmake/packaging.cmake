@@ -66,7 +66,7 @@ endif()
 
 # The man pages, with the version and the date in their .TH lines.
 set(dayroll_man_pages)
-foreach(page dayroll.1 dayroll-view.1 dayroll.cfg.5)
+foreach(page dayroll.1 dayroll-view.1 dayroll-nightly.1 dayroll.cfg.5)
   string(REGEX MATCH "[0-9]$" section "${page}")
   set(out ${dayroll_generated}/man/${page})
   set(outputs ${out} ${out}${dayroll_gz})
@@ -96,6 +96,16 @@ foreach(unit dayroll@.service dayroll@.timer dayroll-failed@.service)
   list(APPEND dayroll_units ${dayroll_generated}/systemd/${unit})
 endforeach()
 install(FILES ${dayroll_units} DESTINATION lib/systemd/system)
+# A board's dayroll.cfg as dayroll reads it, in CR LF (kept in LF here, as
+# the DOS texts are), and the publishing script the nightly runs after it.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${dayroll_packaging}/examples/dayroll.cfg)
+file(READ ${dayroll_packaging}/examples/dayroll.cfg dayroll_example_cfg)
+string(REPLACE "\n" "\r\n" dayroll_example_cfg "${dayroll_example_cfg}")
+file(WRITE ${dayroll_generated}/examples/dayroll.cfg.new "${dayroll_example_cfg}")
+file(COPY_FILE ${dayroll_generated}/examples/dayroll.cfg.new ${dayroll_generated}/examples/dayroll.cfg ONLY_IF_DIFFERENT)
+file(REMOVE ${dayroll_generated}/examples/dayroll.cfg.new)
+install(FILES ${dayroll_generated}/examples/dayroll.cfg ${dayroll_packaging}/examples/publish.sh
+  DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
 # A stripped install (`cmake --install --strip`) also drops the
 # compiler's .comment and the .note section, as Debian's dh_strip does.

@@ -66,6 +66,7 @@ declare -gA tool_packages=(
   [systemd-sysusers]=systemd
   [tar]=tar
   [tmux]=tmux
+  [unshare]=util-linux
   [unzip]=unzip
 )
 

@@ -87,7 +87,7 @@ changelog=$root/usr/share/doc/dayroll/changelog.gz
 zcat "$changelog" >"$work/changelog"
 head -n 1 "$work/changelog" | grep -q "^dayroll ($version) " || fail "the changelog's latest entry is not $version"
 
-for page in man1/dayroll.1 man1/dayroll-view.1 man5/dayroll.cfg.5; do
+for page in man1/dayroll.1 man1/dayroll-view.1 man1/dayroll-nightly.1 man5/dayroll.cfg.5; do
   f=$root/usr/share/man/$page.gz
   name=$(basename "$page")
   [ -f "$f" ] || fail "$f is not installed"
@@ -108,6 +108,13 @@ for page in man1/dayroll.1 man1/dayroll-view.1 man5/dayroll.cfg.5; do
 done
 # dayroll(1) leads to the configuration's page.
 grep -q '^\.BR dayroll\.cfg (5)' "$work/dayroll.1" || fail "dayroll.1 does not list dayroll.cfg(5)"
+
+# The nightly script, and the examples a board starts from.
+[ -x "$root/usr/bin/dayroll-nightly" ] || fail "usr/bin/dayroll-nightly is not installed"
+head -n 1 "$root/usr/bin/dayroll-nightly" | grep -qx '#!/bin/sh' || fail "dayroll-nightly is not a /bin/sh script"
+[ -f "$root/usr/share/doc/dayroll/examples/publish.sh" ] || fail "no examples/publish.sh"
+printf 'ACTIVITY.LOG\r\n' | cmp -s -n 14 - "$root/usr/share/doc/dayroll/examples/dayroll.cfg" ||
+  fail "examples/dayroll.cfg does not start with a CR LF line naming ACTIVITY.LOG"
 
 # The systemd units where bookworm's systemd and debhelper keep a package's
 # units, never enabled by it (templates, and no maintainer script names

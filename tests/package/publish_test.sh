@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# The example publish.sh, its two folders pointed at folders of the test's
+# own: each output it can make is made, and one it cannot make (a read-only
+# web folder, a bulletin that cannot be read) is named on standard error,
+# keeps its last version, and makes the exit code 1.
+#   publish_test.sh DAYROLL_VIEW SOURCE_DIR
+set -euo pipefail
+view=$1
+source_dir=$2
+. "$source_dir/scripts/tools.sh"
+. "$source_dir/tests/package/read_only.sh"
+require_tools unshare
+work=$(mktemp -d "${TMPDIR:-/tmp}/dayroll-publish-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+if ! why=$(read_only_usable); then
+  echo "SKIP: $why"
+  exit 77
+fi
+
+mkdir -p "$work/bin" "$work/web" "$work/art"
+ln -s "$view" "$work/bin/dayroll-view"
+sed -e "s#^web=.*#web=$work/web#" -e "s#^art=.*#art=$work/art#" \
+  "$source_dir/packaging/examples/publish.sh" >"$work/publish.sh"
+if ! grep -q "^web=$work/web\$" "$work/publish.sh" || ! grep -q "^art=$work/art\$" "$work/publish.sh"; then
+  fail "publish.sh names its folders in other lines than web= and art="
+fi
+# A bulletin of two screens' worth of codes, enough for both exports.
+printf '@CLS@@1E@TODAY@00@\r\n@0F@JANE DOE@00@\r\n@PAUSE@\r\n' >"$work/B.BBS"
+PATH=$work/bin:$PATH "$view" --html --title="Today's callers" "$work/B.BBS" >"$work/expected.html"
+PATH=$work/bin:$PATH "$view" --ansi --group="My BBS" "$work/B.BBS" >"$work/expected.ans"
+
+# case|bulletin|read-only folder|exit|outputs that fail (as named)|outputs made
+while IFS='|' read -r name bulletin ro status failing made; do
+  printf 'LAST PAGE\n' >"$work/web/callers.html"
+  printf 'LAST ART\n' >"$work/art/CALLERS.ANS"
+  cp "$work/web/callers.html" "$work/last.html"
+  cp "$work/art/CALLERS.ANS" "$work/last.ans"
+  got=0
+  if [ -n "$ro" ]; then
+    PATH=$work/bin:$PATH read_only "$work/$ro" sh "$work/publish.sh" "$work/$bulletin" 2>"$work/err" || got=$?
+  else
+    PATH=$work/bin:$PATH sh "$work/publish.sh" "$work/$bulletin" 2>"$work/err" || got=$?
+  fi
+  [ "$got" -eq "$status" ] || fail "$name: exit $got, not $status: $(cat "$work/err")"
+  for out in callers.html CALLERS.ANS; do
+    case $out in callers.html) file=$work/web/$out expected=$work/expected.html last=$work/last.html ;;
+      *) file=$work/art/$out expected=$work/expected.ans last=$work/last.ans ;; esac
+    if [[ " $failing " == *" $out "* ]]; then
+      grep -qx "publishing $out failed: .*; the bulletin is fine" "$work/err" || fail "$name: no line for $out: $(cat "$work/err")"
+      cmp -s "$file" "$last" || fail "$name: $out is not its last version"
+    elif [[ " $made " == *" $out "* ]]; then
+      cmp -s "$file" "$expected" || fail "$name: $out is not tonight's"
+      grep -q "$out" "$work/err" && fail "$name: $out named as failed"
+    fi
+    [ ! -e "$file.new" ] || fail "$name: $out.new left behind"
+  done
+  lines=$(wc -l <"$work/err")
+  read -ra words <<<"$failing"
+  [ "$lines" -eq "${#words[@]}" ] || fail "$name: $lines lines on standard error, not ${#words[@]}: $(cat "$work/err")"
+done <<'EOF2'
+a good night|B.BBS||0||callers.html CALLERS.ANS
+read-only web folder|B.BBS|web|1|callers.html|CALLERS.ANS
+read-only art folder|B.BBS|art|1|CALLERS.ANS|callers.html
+no bulletin|NONE.BBS||1|callers.html CALLERS.ANS|
+EOF2
+[ "$failures" -eq 0 ] || exit 1
+echo "publish.sh: each output made or named, the others made"
