@@ -27,7 +27,7 @@ man_line=$(groff -man -Tutf8 -P-cbou "$source_dir/man/dayroll.1" 2>/dev/null | s
   $readme_line
   $man_line"
 nightly_line=$(groff -man -Tutf8 -P-cbou "$source_dir/man/dayroll-nightly.1" 2>/dev/null | sed -n 's/^ *\([0-9][0-9]* [0-9][0-9]* \* \* \* .*dayroll.*\)$/\1/p' | sort -u)
-[ "$(wc -l <<<"$nightly_line")" -eq 1 ] && [ -n "$nightly_line" ] || fail "dayroll-nightly(1) gives not one crontab line: $nightly_line"
+{ [ "$(wc -l <<<"$nightly_line")" -eq 1 ] && [ -n "$nightly_line" ]; } || fail "dayroll-nightly(1) gives not one crontab line: $nightly_line"
 timer=$(sed -n 's/^OnCalendar=\*-\*-\* \([0-9][0-9]\):\([0-9][0-9]\):00$/\2 \1/p' "$source_dir/packaging/systemd/dayroll@.timer")
 
 # The programs of this build on the PATH, as the package installs them.

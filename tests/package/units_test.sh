@@ -194,7 +194,7 @@ for _ in $(seq 200); do
   sleep 0.05
 done
 grep -q 'Waiting for the other run' "$work/term.out" || fail "the second run never waited: $(cat "$work/term.out")"
-for pid in $(sed -n -E 's/^([0-9]+) +execve\(.*/\1/p' "$work/trace.term" | sort -u); do
+sed -n -E 's/^([0-9]+) +execve\(.*/\1/p' "$work/trace.term" | sort -u | while read -r pid; do
   kill -TERM "$pid" 2>/dev/null || true
 done
 status=0
