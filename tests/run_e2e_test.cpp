@@ -49,7 +49,7 @@ TEST(Run, EmptyDayWritesTheWholeBulletin) {
   EXPECT_TRUE(fs::exists(board.path / "calls.dat"));
   EXPECT_EQ(fs::file_size(board.path / "calls.dat"), 0u);
   std::vector<std::string> lines = OutputLines(r.output);
-  ASSERT_EQ(lines.size(), 8u) << r.output;
+  ASSERT_EQ(lines.size(), 9u) << r.output;
   // The run's start, once, so a log appended to every night can be split.
   EXPECT_EQ(lines[0].substr(0, 27), "Run started 1993-03-02 10:0");
   EXPECT_EQ(lines[0].size(), 31u) << lines[0];
@@ -59,6 +59,8 @@ TEST(Run, EmptyDayWritesTheWholeBulletin) {
   EXPECT_EQ(lines[5], "Parsing Activity.log");
   EXPECT_EQ(lines[6], "Total Calls Today = 0");
   EXPECT_EQ(lines[7], "Writing  BULLETIN.BBS");
+  // The last line says what was made: the record alone tells a good night.
+  EXPECT_EQ(lines[8], "BULLETIN.BBS: written, calls today: 0");
   EXPECT_EQ(r.output.find("Halted"), std::string::npos);
 }
 
@@ -95,10 +97,12 @@ TEST(Run, BusyLogOfSeveralDays) {
       "@PAUSE@\r\n";
   EXPECT_EQ(ReadFile(board.path / "BULLETIN.BBS"), HeaderBytes() + expected_after_header);
   std::vector<std::string> lines = OutputLines(r.output);
-  std::vector<std::string> echoes(lines.begin() + 6, lines.end() - 2);
+  ASSERT_GE(lines.size(), 9u) << r.output;
+  std::vector<std::string> echoes(lines.begin() + 6, lines.end() - 3);
   EXPECT_EQ(echoes, (std::vector<std::string>{"08:12 SUSAN KLEIN [44] - RIVERTON, WY", "09:55 TOM BRADY [7] - OAK PARK, IL",
                                               "12:03 Carrier lost", "13:47 RITA MORENO [12] - SAN ANTONIO, TX"}));
-  EXPECT_EQ(lines[lines.size() - 2], "Total Calls Today = 3");
+  EXPECT_EQ(lines[lines.size() - 3], "Total Calls Today = 3");
+  EXPECT_EQ(lines.back(), "BULLETIN.BBS: written, calls today: 3");
 }
 
 TEST(Run, NoArgumentIsAUsageError) {
@@ -171,11 +175,16 @@ struct NotFoundCase {
 TEST(Run, InputsThatCannotBeOpened) {
   const NotFoundCase cases[] = {
       {"no dayroll.cfg", "", {}, "dayroll.cfg: No such file or directory"},
+      // The cut, not what the shorter path happens to be, is the cause.
       {"a log path cut to 14 characters names a directory", "C:\\BBS\\WILDCAT\\ACTIVITY.LOG\r\nEXAMPLE BBS\r\n",
-       {"C:\\BBS\\WILDCAT"}, "C:\\BBS\\WILDCAT: Is a directory"},
-      // The LF is shown as its CP437 glyph.
+       {"C:\\BBS\\WILDCAT"}, "the log path is cut to 14 characters: C:\\BBS\\WILDCAT"},
+      {"a log path cut to 14 characters names nothing", "/home/sysop/bbs/ACTIVITY.LOG\r\nEXAMPLE BBS\r\n", {},
+       "the log path is cut to 14 characters: /home/sysop/bb"},
+      // The LF would be shown as its CP437 glyph; the line ends are the cause.
       {"LF-only line ends make one line: the log path holds the LF", "ACT.LOG\nEXAMPLE BBS\n", {},
-       "ACT.LOG\u25D9EXAMPL: No such file or directory"},
+       "dayroll.cfg has LF line ends: save it with CR LF"},
+      {"an LF past the 14 characters kept", "/home/sysop/bbs/ACTIVITY.LOG\nEXAMPLE BBS\n", {},
+       "dayroll.cfg has LF line ends: save it with CR LF"},
       {"a trailing blank is part of the path", "ACT.LOG \r\nEXAMPLE BBS\r\n", {},
        "ACT.LOG : No such file or directory"},
       {"an empty first line names no file", "\r\nEXAMPLE BBS\r\n", {},

@@ -48,3 +48,6 @@ extern long g_file_window_bytes;
 constexpr int kErrorFileShrank = -2;
 // The `error` of an opening for reading (FileMode::kRead) that found a terminal.
 constexpr int kErrorTerminal = -3;
+// The `error` of an opening for reading (FileMode::kRead) that found another
+// character or block device.
+constexpr int kErrorDevice = -4;
