@@ -164,7 +164,7 @@ void StartDayroll(Child& child, const std::filesystem::path& dir, const std::vec
     }
     dup2(options.separate_stdout ? std_out[1] : out[1], 1);
     if (!stdout_path.empty()) {
-      int file = open(stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      int file = open(stdout_path.c_str(), O_WRONLY | O_CREAT | (options.stdout_append ? O_APPEND : O_TRUNC), 0600);
       if (file < 0) _exit(126);
       dup2(file, 1);
       close(file);
@@ -181,6 +181,7 @@ void StartDayroll(Child& child, const std::filesystem::path& dir, const std::vec
       setrlimit(RLIMIT_FSIZE, &limit);
       signal(SIGXFSZ, SIG_IGN);
     }
+    for (int fd : options.closed) close(fd);
     execve(argv[0], argv.data(), env.data());
     _exit(127);
   }
