@@ -2,12 +2,14 @@
 // at 2 March 1993 and standard output a pipe (plain lines, no drawing).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "run/exits.h"
 #include "bulletin/bulletin.h"
+#include "scan/caller_row.h"
 #include "support/bulletin_bytes.h"
 #include "support/e2e.h"
 
@@ -103,6 +105,46 @@ TEST(Run, BusyLogOfSeveralDays) {
                                               "12:03 Carrier lost", "13:47 RITA MORENO [12] - SAN ANTONIO, TX"}));
   EXPECT_EQ(lines[lines.size() - 3], "Total Calls Today = 3");
   EXPECT_EQ(lines.back(), "BULLETIN.BBS: written, calls today: 3");
+}
+
+// The log's line ends: a DOS text line ends at CR (an LF after it belongs
+// to it), so a log with LF line ends is one line, read as the board's
+// program reads it; the record then says why its rows look wrong.
+TEST(Run, LineEndsOfTheLog) {
+  const std::string jane = "10:15 JANE DOE [12] - SPRINGFIELD, IL at 14400 bps 03/02/93";
+  const std::string john = "10:16 JOHN ROE [3] - OAK PARK, IL at 2400 bps 03/02/93";
+  const std::string old = "09:00 OLD CALLER [3] - ELSEWHERE at 9600 bps 03/01/93";
+  const std::string kWarning = "ACTIVITY.LOG: not DOS text (LF line ends): read as one line";
+  struct Case {
+    const char* what;
+    std::string log;
+    std::vector<std::string> rows;  // the caller lines the rows are made of
+    bool warned;
+  };
+  const Case cases[] = {
+      {"CR LF", old + "\r\n" + jane + "\r\n" + john + "\r\n", {jane, john}, false},
+      {"LF only, one line past 132 characters", old + "\n" + jane + "\n" + john + "\n",
+       {(old + "\n" + jane + "\n" + john).substr(0, 132)}, true},
+      {"LF only, the first line within 132 characters", jane + "\n", {jane + "\n"}, false},
+      {"LF after a first CR LF line", old + "\r\n" + jane + "\n" + john + "\n", {(jane + "\n" + john).substr(0, 132)},
+       false},
+      {"no line end at the end", jane + "\r\n" + john, {jane, john}, false},
+      {"a trailing blank", jane + " \r\n", {jane + " "}, false},
+  };
+  for (const Case& c : cases) {
+    e2e::TempDir board;
+    WriteBoard(board.path, c.log);
+    e2e::RunResult r = RunDayrollIn(board.path, {"B.BBS"});
+    EXPECT_EQ(r.exit_code, 0) << c.what << "\n" << r.output;
+    std::string rows;
+    for (const std::string& line : c.rows) rows += std::string(CallerRow(line).View());
+    EXPECT_EQ(ReadFile(board.path / "B.BBS"),
+              HeaderBytes() + rows + FooterBytes(static_cast<long long>(c.rows.size()), "03/02/93", "EXAMPLE BBS"))
+        << c.what;
+    std::vector<std::string> lines = OutputLines(r.output);
+    bool warned = std::find(lines.begin(), lines.end(), kWarning) != lines.end();
+    EXPECT_EQ(warned, c.warned) << c.what << "\n" << r.output;
+  }
 }
 
 TEST(Run, NoArgumentIsAUsageError) {

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -420,6 +421,29 @@ TEST(Faults, ConfigurationReadFails) {
   EXPECT_EQ(Tail(child.output, 4), (std::vector<std::string>{"Cannot read dayroll.cfg: Input/output error", kCredit,
                                                              "Program Halted!", "Exit Code = 1"}))
       << child.output;
+}
+
+// The cause of a failed run on standard error too, where that is not the
+// record's own file (`>>dayroll.log 2>&1` has it there once already).
+TEST(Faults, CauseOnStandardErrorOnceOnly) {
+  for (bool together : {false, true}) {
+    SCOPED_TRACE(together ? "2>&1" : "2>pipe");
+    e2e::TempDir dir;  // no dayroll.cfg
+    e2e::WriteFile(dir.path / "dayroll.log", "the night before\n");
+    faults::StartOptions options;
+    options.stdout_path = dir.path / "dayroll.log";
+    options.stdout_append = true;
+    options.stderr_to_stdout = together;
+    Child child;
+    faults::StartDayrollIn(child, dir.path, {"B.BBS"}, options);
+    ASSERT_TRUE(faults::WaitExit(child)) << Describe(child);
+    EXPECT_EQ(child.exit_code, 1);
+    const std::string record = e2e::ReadFile(dir.path / "dayroll.log");
+    std::vector<std::string> lines = Lines(record);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "dayroll.cfg: No such file or directory"), 1) << record;
+    EXPECT_EQ(record.find("dayroll: "), std::string::npos) << record;
+    EXPECT_EQ(child.output, together ? "" : "dayroll: dayroll.cfg: No such file or directory\n");
+  }
 }
 
 }  // namespace

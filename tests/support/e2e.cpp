@@ -169,7 +169,7 @@ void StartDayroll(Child& child, const std::filesystem::path& dir, const std::vec
       dup2(file, 1);
       close(file);
     }
-    dup2(out[1], 2);
+    dup2(options.stderr_to_stdout ? 1 : out[1], 2);
     // The process starts the way a shell would start it, whatever this
     // test process ignores or blocks.
     for (int sig : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ}) signal(sig, SIG_DFL);

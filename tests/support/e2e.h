@@ -58,6 +58,8 @@ struct StartOptions {
   // appended to, as `>>`) instead of a pipe.
   std::filesystem::path stdout_path;
   bool stdout_append = false;
+  // Standard error to standard output's file, as `2>&1` does.
+  bool stderr_to_stdout = false;
   // Descriptors (of 0, 1, 2) closed when it starts, as `>&-` does.
   std::vector<int> closed;
   // RLIMIT_FSIZE for the process, with SIGXFSZ ignored so a write past it
