@@ -82,10 +82,10 @@ void CreateCallsDat(RunState& run) {
 // failed calls.dat) ends the run here; a failed close is passed over.
 void UseConfiguration(RunState& run) {
   const ConfigOutcome& outcome = run.config_outcome;
-  if (outcome.open_error != 0) FatalNotFound(run, kConfigName, ErrorText(outcome.open_error));
+  if (outcome.open_error != 0) FatalExit(run, FatalKind::kNotFound, kConfigName, ErrorText(outcome.open_error));
   if (run.calls_dat_failed) {
     TextView why = run.calls_dat_clash.empty() ? ErrorText(run.calls_dat_error) : run.calls_dat_clash;
-    FatalNotFound(run, kCallsName, why);
+    FatalExit(run, FatalKind::kNotFound, kCallsName, why);
   }
   if (outcome.read_error != 0) FatalExit(run, FatalKind::kCannotRead, kConfigName, ErrorText(outcome.read_error));
   if (outcome.close_failed) ExitReport(run, 0);
@@ -95,9 +95,9 @@ void UseConfiguration(RunState& run) {
 // saved with LF line ends, or a path longer than the 14 characters kept.
 [[noreturn]] void LogNotFound(RunState& run, const char* path, int error) {
   const ConfigOutcome& outcome = run.config_outcome;
-  if (outcome.path_line_lf) FatalNotFound(run, "dayroll.cfg has LF line ends", "save it with CR LF");
-  if (outcome.path_line_cut) FatalNotFound(run, "the log path is cut to 14 characters", path);
-  FatalNotFound(run, path, ErrorText(error));
+  if (outcome.path_line_lf) FatalExit(run, FatalKind::kNotFound, "dayroll.cfg has LF line ends", "save it with CR LF");
+  if (outcome.path_line_cut) FatalExit(run, FatalKind::kNotFound, "the log path is cut to 14 characters", path);
+  FatalExit(run, FatalKind::kNotFound, path, ErrorText(error));
 }
 
 void OpenActivityLog(RunState& run) {
@@ -107,7 +107,7 @@ void OpenActivityLog(RunState& run) {
   if (!LogPath(run, path)) {
     TextView why = run.config.ActivityLogPath.length == 0 ? "its first line names no activity log"
                                                           : "the activity log's name holds a NUL byte";
-    FatalNotFound(run, kConfigName, why);
+    FatalExit(run, FatalKind::kNotFound, kConfigName, why);
   }
   int error = 0;
   int handle = OpenForRun(run, path, FileMode::kRead, error);
@@ -119,7 +119,7 @@ void OpenActivityLog(RunState& run) {
     if (SameIdentity(log, run.bulletin_made)) {
       FatalExit(run, FatalKind::kCannotWrite, run.bulletin_path, kChangedByAnother);
     }
-    if (SameIdentity(log, run.calls_dat_made)) FatalNotFound(run, path, kIsCallsDat);
+    if (SameIdentity(log, run.calls_dat_made)) FatalExit(run, FatalKind::kNotFound, path, kIsCallsDat);
   }
   long size = 0;
   char* buffer = LogReadBuffer(size);
@@ -162,7 +162,7 @@ int RunDayroll(RunState& run, int argc, char** argv) {
   LoadConfiguration(run);
   bool bulletin_is_output = KeepRecordOffRunFiles(run);
   WriteRunStart(run);
-  if (argc < 2) UsageExit(run);
+  if (argc < 2) FatalExit(run, FatalKind::kUsage);
   if (bulletin_is_output) FatalExit(run, FatalKind::kCannotWrite, run.bulletin_path, "it is standard output");
   ShowTitle(c);
   KeepBulletinOffInputs(run);  // before anything is opened for writing

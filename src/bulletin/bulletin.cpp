@@ -106,7 +106,7 @@ void AppendToBulletin(RunState& run, TextView bytes, MissingBulletin missing, Bu
   int error = 0;
   int handle = OpenForRun(run, run.bulletin_path, FileMode::kAppend, error);
   if (handle < 0) {
-    if (missing == MissingBulletin::kNotFound) FatalNotFound(run, run.bulletin_path, ErrorText(error));
+    if (missing == MissingBulletin::kNotFound) FatalExit(run, FatalKind::kNotFound, run.bulletin_path, ErrorText(error));
     FatalExit(run, FatalKind::kCannotWrite, run.bulletin_path, ErrorText(error));
   }
   HoldToMadeBulletin(run, handle);
@@ -131,7 +131,7 @@ namespace {
 // One run per bulletin at a time: a second run (a cron overlap, a run by
 // hand during the nightly event) waits for the first to end, then makes a
 // bulletin of its own. Where there are no locks, the run goes on.
-void TakeBulletin(RunState& run, int handle) {
+void WaitForBulletinLock(RunState& run, int handle) {
   int error = 0;
   LockResult lock = LockFile(handle, false, error);
   if (lock != LockResult::kBusy) return;
@@ -155,19 +155,19 @@ void WriteBulletinHeader(RunState& run) {
   // A directory is left to the opening, which gives the system's reason.
   FileFacts made;
   if (ReadPathFacts(run.bulletin_path, made) && !made.regular && !made.directory) {
-    UsageExit(run, run.bulletin_path, kNotRegular);
+    FatalExit(run, FatalKind::kUsage, run.bulletin_path, kNotRegular);
   }
   // Opened without emptying it: another run may still be writing it.
   int handle = OpenForRun(run, run.bulletin_path, FileMode::kWrite, error);
-  if (handle < 0) UsageExit(run, run.bulletin_path, ErrorText(error));
-  if (!ReadFileFacts(handle, made, error)) UsageExit(run, run.bulletin_path, ErrorText(error));
-  if (!made.regular) UsageExit(run, run.bulletin_path, kNotRegular);
+  if (handle < 0) FatalExit(run, FatalKind::kUsage, run.bulletin_path, ErrorText(error));
+  if (!ReadFileFacts(handle, made, error)) FatalExit(run, FatalKind::kUsage, run.bulletin_path, ErrorText(error));
+  if (!made.regular) FatalExit(run, FatalKind::kUsage, run.bulletin_path, kNotRegular);
   // The opening may have made it, so one of the run's files that did not
   // exist can be this one now; and the file it reached is compared too.
   // Nothing has been written to it yet.
   KeepBulletinOffInputs(run, &made);
-  TakeBulletin(run, handle);
-  if (!EmptyFile(handle, error)) UsageExit(run, run.bulletin_path, ErrorText(error));
+  WaitForBulletinLock(run, handle);
+  if (!EmptyFile(handle, error)) FatalExit(run, FatalKind::kUsage, run.bulletin_path, ErrorText(error));
   // Kept open to the end of the process, which drops the lock.
   run.bulletin_lock = handle;
   run.bulletin_made = made;
@@ -182,7 +182,7 @@ namespace {
 int OpenToReadBack(RunState& run, TextReader& reader, ByteSum& sum) {
   int error = 0;
   int handle = OpenForRun(run, run.bulletin_path, FileMode::kReadBack, error);
-  if (handle < 0) FatalNotFound(run, run.bulletin_path, ErrorText(error));
+  if (handle < 0) FatalExit(run, FatalKind::kNotFound, run.bulletin_path, ErrorText(error));
   HoldToMadeBulletin(run, handle);
   AttachReader(reader, handle, run.file_buffer, sizeof run.file_buffer);
   reader.sum = &sum;
@@ -197,7 +197,7 @@ void HoldToWrittenBytes(RunState& run, TextReader& reader, const ByteSum& sum) {
     reader.pos = reader.end;
     if (FillReader(reader) == 0 && !reader.interrupted) break;
   }
-  if (reader.error != 0) FatalNotFound(run, run.bulletin_path, ErrorText(reader.error));
+  if (reader.error != 0) FatalExit(run, FatalKind::kNotFound, run.bulletin_path, ErrorText(reader.error));
   if (sum.value == run.bulletin_written.value && sum.length == run.bulletin_written.length) return;
   int ignored = 0;
   CloseFile(reader.handle, ignored);
