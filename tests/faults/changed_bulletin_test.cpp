@@ -359,22 +359,36 @@ TEST(Faults, CallsDatFlippedToTheLogAtItsOpening) {
 }
 
 // Descriptors 0, 1 and 2 closed by whoever started the run: none of the
-// run's own files takes their place, the run ends and makes its bulletin.
+// run's own files (the signal pipe, the bulletin) takes their place, the
+// run ends and makes its bulletin. Without libfaketime too, which would
+// take a closed descriptor first: then the day is the real one, and only a
+// caller of long ago is in the log.
 TEST(Faults, ClosedStandardDescriptors) {
   const std::vector<std::vector<int>> closed_sets = {{1}, {1, 2}, {0, 1, 2}};
-  for (const std::vector<int>& closed : closed_sets) {
-    SCOPED_TRACE(closed.size());
-    e2e::TempDir dir;
-    const std::string jane = Caller("JANE DOE");
-    e2e::WriteBoard(dir.path, jane + "\r\n", "ACT.LOG");
-    faults::StartOptions options;
-    options.closed = closed;
-    Child child;
-    faults::StartDayrollIn(child, dir.path, {"B.BBS"}, options);
-    ASSERT_TRUE(faults::WaitExit(child)) << "the run hung; " << Describe(child);
-    EXPECT_EQ(child.exit_code, 0) << child.output;
-    EXPECT_EQ(e2e::ReadFile(dir.path / "B.BBS"),
-              HeaderBytes() + std::string(CallerRow(jane).View()) + FooterBytes(1, "03/02/93", "EXAMPLE BBS"));
+  for (bool fake_clock : {true, false}) {
+    for (const std::vector<int>& closed : closed_sets) {
+      SCOPED_TRACE(std::to_string(closed.size()) + (fake_clock ? " closed, clock faked" : " closed"));
+      e2e::TempDir dir;
+      const std::string jane = Caller("JANE DOE");
+      e2e::WriteBoard(dir.path, jane + "\r\n", "ACT.LOG");
+      faults::StartOptions options;
+      options.closed = closed;
+      if (!fake_clock) options.fake_time.clear();
+      Child child;
+      faults::StartDayrollIn(child, dir.path, {"B.BBS"}, options);
+      ASSERT_TRUE(faults::WaitExit(child)) << "the run hung; " << Describe(child);
+      EXPECT_EQ(child.exit_code, 0) << child.output;
+      const std::string bulletin = e2e::ReadFile(dir.path / "B.BBS");
+      if (fake_clock) {
+        EXPECT_EQ(bulletin,
+                  HeaderBytes() + std::string(CallerRow(jane).View()) + FooterBytes(1, "03/02/93", "EXAMPLE BBS"));
+      } else {
+        EXPECT_EQ(bulletin.rfind(HeaderBytes(), 0), 0u) << bulletin;
+        const std::string end = "@PAUSE@\r\n";
+        ASSERT_GE(bulletin.size(), end.size());
+        EXPECT_EQ(bulletin.substr(bulletin.size() - end.size()), end) << bulletin;
+      }
+    }
   }
 }
 
@@ -444,6 +458,23 @@ TEST(Faults, CauseOnStandardErrorOnceOnly) {
     EXPECT_EQ(record.find("dayroll: "), std::string::npos) << record;
     EXPECT_EQ(child.output, together ? "" : "dayroll: dayroll.cfg: No such file or directory\n");
   }
+}
+
+// An fstat that fails right after the opening says its own reason, not
+// "Is a directory".
+TEST(Faults, FailedFstatOfTheConfigurationSaysItsReason) {
+  e2e::TempDir dir;
+  e2e::WriteBoard(dir.path, Caller("JANE DOE") + "\r\n", "ACT.LOG");
+  faults::StartOptions options;
+  options.preload = FAILING_FSTAT_LIBRARY;
+  Child child;
+  faults::StartDayrollIn(child, dir.path, {"B.BBS"}, options);
+  ASSERT_TRUE(faults::WaitExit(child)) << Describe(child);
+  EXPECT_EQ(child.exit_code, 1) << child.output;
+  EXPECT_EQ(Tail(child.output, 5),
+            (std::vector<std::string>{"Cannot find File!...Read the DOCS!", "dayroll.cfg: Input/output error", kCredit,
+                                      "Program Halted!", "Exit Code = 1"}))
+      << child.output;
 }
 
 }  // namespace
