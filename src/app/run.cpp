@@ -60,22 +60,18 @@ void CreateCallsDat(RunState& run) {
     return;
   }
   FileFacts made;
-  int ignored = 0;
-  if (!ReadFileFacts(handle, made, error)) {
-    run.calls_dat_error = error;
-  } else {
-    run.calls_dat_clash = CallsDatClash(run, &made);
-    if (run.calls_dat_clash.empty() && EmptyFile(handle, error)) {
-      run.calls_dat_made = made;
-      if (CloseFile(handle, error)) return;
-      run.calls_dat_failed = true;
-      run.calls_dat_error = error;
-      return;
-    }
-    run.calls_dat_error = error;
+  bool known = ReadFileFacts(handle, made, error);
+  if (known) run.calls_dat_clash = CallsDatClash(run, &made);
+  bool emptied = known && run.calls_dat_clash.empty() && EmptyFile(handle, error);
+  if (emptied) run.calls_dat_made = made;
+  int closing = 0;
+  if (!CloseFile(handle, closing) && emptied) {
+    emptied = false;
+    error = closing;
   }
-  run.calls_dat_failed = true;  // left as it is
-  CloseFile(handle, ignored);
+  if (emptied) return;
+  run.calls_dat_failed = true;  // left as it is where it is an input
+  run.calls_dat_error = error;
 }
 
 // The configuration's step: a file that could not be opened or read (or a
@@ -131,8 +127,7 @@ void OpenActivityLog(RunState& run) {
 // board's program would, and the record says why the rows look wrong.
 void WarnOfLfLog(RunState& run) {
   if (!run.log.lf_text) return;
-  char path[Text14::kCapacity + 1];
-  if (LogPath(run, path)) WritePlainDetail(*run.console, path, "not DOS text (LF line ends): read as one line");
+  WritePlainDetail(*run.console, run.config.ActivityLogPath.View(), "not DOS text (LF line ends): read as one line");
 }
 
 // A good run's record ends saying what it made.
