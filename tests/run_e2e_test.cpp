@@ -2,12 +2,14 @@
 // at 2 March 1993 and standard output a pipe (plain lines, no drawing).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "run/exits.h"
 #include "bulletin/bulletin.h"
+#include "scan/caller_row.h"
 #include "support/bulletin_bytes.h"
 #include "support/e2e.h"
 
@@ -49,7 +51,7 @@ TEST(Run, EmptyDayWritesTheWholeBulletin) {
   EXPECT_TRUE(fs::exists(board.path / "calls.dat"));
   EXPECT_EQ(fs::file_size(board.path / "calls.dat"), 0u);
   std::vector<std::string> lines = OutputLines(r.output);
-  ASSERT_EQ(lines.size(), 8u) << r.output;
+  ASSERT_EQ(lines.size(), 9u) << r.output;
   // The run's start, once, so a log appended to every night can be split.
   EXPECT_EQ(lines[0].substr(0, 27), "Run started 1993-03-02 10:0");
   EXPECT_EQ(lines[0].size(), 31u) << lines[0];
@@ -59,6 +61,8 @@ TEST(Run, EmptyDayWritesTheWholeBulletin) {
   EXPECT_EQ(lines[5], "Parsing Activity.log");
   EXPECT_EQ(lines[6], "Total Calls Today = 0");
   EXPECT_EQ(lines[7], "Writing  BULLETIN.BBS");
+  // The last line says what was made: the record alone tells a good night.
+  EXPECT_EQ(lines[8], "BULLETIN.BBS: written, calls today: 0");
   EXPECT_EQ(r.output.find("Halted"), std::string::npos);
 }
 
@@ -95,10 +99,52 @@ TEST(Run, BusyLogOfSeveralDays) {
       "@PAUSE@\r\n";
   EXPECT_EQ(ReadFile(board.path / "BULLETIN.BBS"), HeaderBytes() + expected_after_header);
   std::vector<std::string> lines = OutputLines(r.output);
-  std::vector<std::string> echoes(lines.begin() + 6, lines.end() - 2);
+  ASSERT_GE(lines.size(), 9u) << r.output;
+  std::vector<std::string> echoes(lines.begin() + 6, lines.end() - 3);
   EXPECT_EQ(echoes, (std::vector<std::string>{"08:12 SUSAN KLEIN [44] - RIVERTON, WY", "09:55 TOM BRADY [7] - OAK PARK, IL",
                                               "12:03 Carrier lost", "13:47 RITA MORENO [12] - SAN ANTONIO, TX"}));
-  EXPECT_EQ(lines[lines.size() - 2], "Total Calls Today = 3");
+  EXPECT_EQ(lines[lines.size() - 3], "Total Calls Today = 3");
+  EXPECT_EQ(lines.back(), "BULLETIN.BBS: written, calls today: 3");
+}
+
+// The log's line ends: a DOS text line ends at CR (an LF after it belongs
+// to it), so a log with LF line ends is one line, read as the board's
+// program reads it; the record then says why its rows look wrong.
+TEST(Run, LineEndsOfTheLog) {
+  const std::string jane = "10:15 JANE DOE [12] - SPRINGFIELD, IL at 14400 bps 03/02/93";
+  const std::string john = "10:16 JOHN ROE [3] - OAK PARK, IL at 2400 bps 03/02/93";
+  const std::string old = "09:00 OLD CALLER [3] - ELSEWHERE at 9600 bps 03/01/93";
+  const std::string kWarning = "ACTIVITY.LOG: not DOS text (LF line ends): read as one line";
+  struct Case {
+    const char* what;
+    std::string log;
+    std::vector<std::string> rows;  // the caller lines the rows are made of
+    bool warned;
+  };
+  const Case cases[] = {
+      {"CR LF", old + "\r\n" + jane + "\r\n" + john + "\r\n", {jane, john}, false},
+      {"LF only, one line past 132 characters", old + "\n" + jane + "\n" + john + "\n",
+       {(old + "\n" + jane + "\n" + john).substr(0, 132)}, true},
+      {"LF only, the first line within 132 characters", jane + "\n", {jane + "\n"}, false},
+      {"LF after a first CR LF line", old + "\r\n" + jane + "\n" + john + "\n", {(jane + "\n" + john).substr(0, 132)},
+       false},
+      {"no line end at the end", jane + "\r\n" + john, {jane, john}, false},
+      {"a trailing blank", jane + " \r\n", {jane + " "}, false},
+  };
+  for (const Case& c : cases) {
+    e2e::TempDir board;
+    WriteBoard(board.path, c.log);
+    e2e::RunResult r = RunDayrollIn(board.path, {"B.BBS"});
+    EXPECT_EQ(r.exit_code, 0) << c.what << "\n" << r.output;
+    std::string rows;
+    for (const std::string& line : c.rows) rows += std::string(CallerRow(line).View());
+    EXPECT_EQ(ReadFile(board.path / "B.BBS"),
+              HeaderBytes() + rows + FooterBytes(static_cast<long long>(c.rows.size()), "03/02/93", "EXAMPLE BBS"))
+        << c.what;
+    std::vector<std::string> lines = OutputLines(r.output);
+    bool warned = std::find(lines.begin(), lines.end(), kWarning) != lines.end();
+    EXPECT_EQ(warned, c.warned) << c.what << "\n" << r.output;
+  }
 }
 
 TEST(Run, NoArgumentIsAUsageError) {
@@ -171,11 +217,16 @@ struct NotFoundCase {
 TEST(Run, InputsThatCannotBeOpened) {
   const NotFoundCase cases[] = {
       {"no dayroll.cfg", "", {}, "dayroll.cfg: No such file or directory"},
+      // The cut, not what the shorter path happens to be, is the cause.
       {"a log path cut to 14 characters names a directory", "C:\\BBS\\WILDCAT\\ACTIVITY.LOG\r\nEXAMPLE BBS\r\n",
-       {"C:\\BBS\\WILDCAT"}, "C:\\BBS\\WILDCAT: Is a directory"},
-      // The LF is shown as its CP437 glyph.
+       {"C:\\BBS\\WILDCAT"}, "the log path is cut to 14 characters: C:\\BBS\\WILDCAT"},
+      {"a log path cut to 14 characters names nothing", "/home/sysop/bbs/ACTIVITY.LOG\r\nEXAMPLE BBS\r\n", {},
+       "the log path is cut to 14 characters: /home/sysop/bb"},
+      // The LF would be shown as its CP437 glyph; the line ends are the cause.
       {"LF-only line ends make one line: the log path holds the LF", "ACT.LOG\nEXAMPLE BBS\n", {},
-       "ACT.LOG\u25D9EXAMPL: No such file or directory"},
+       "dayroll.cfg has LF line ends: save it with CR LF"},
+      {"an LF past the 14 characters kept", "/home/sysop/bbs/ACTIVITY.LOG\nEXAMPLE BBS\n", {},
+       "dayroll.cfg has LF line ends: save it with CR LF"},
       {"a trailing blank is part of the path", "ACT.LOG \r\nEXAMPLE BBS\r\n", {},
        "ACT.LOG : No such file or directory"},
       {"an empty first line names no file", "\r\nEXAMPLE BBS\r\n", {},

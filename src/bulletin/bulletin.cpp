@@ -94,7 +94,7 @@ void HoldToMadeBulletin(RunState& run, int handle) {
   int error = 0;
   bool known = ReadFileFacts(handle, now, error);
   const FileFacts& made = run.bulletin_made;
-  bool same_length = !made.regular || (now.regular && now.size == run.bulletin_written);
+  bool same_length = !made.regular || (now.regular && now.size == run.bulletin_written.length);
   if (known && !OtherIdentity(made, now) && same_length) return;
   int ignored = 0;
   CloseFile(handle, ignored);
@@ -106,7 +106,7 @@ void AppendToBulletin(RunState& run, TextView bytes, MissingBulletin missing, Bu
   int error = 0;
   int handle = OpenForRun(run, run.bulletin_path, FileMode::kAppend, error);
   if (handle < 0) {
-    if (missing == MissingBulletin::kNotFound) FatalNotFound(run, run.bulletin_path, ErrorText(error));
+    if (missing == MissingBulletin::kNotFound) FatalExit(run, FatalKind::kNotFound, run.bulletin_path, ErrorText(error));
     FatalExit(run, FatalKind::kCannotWrite, run.bulletin_path, ErrorText(error));
   }
   HoldToMadeBulletin(run, handle);
@@ -117,7 +117,7 @@ void AppendToBulletin(RunState& run, TextView bytes, MissingBulletin missing, Bu
     CloseFile(handle, ignored);
     FatalExit(run, FatalKind::kCannotWrite, run.bulletin_path, ErrorText(error));
   }
-  run.bulletin_written += bytes.length;
+  AddToSum(run.bulletin_written, bytes.bytes, bytes.length);
   // Exit code 0 says the bulletin is this run's, whole: another program
   // that emptied it or wrote into it meanwhile leaves another length.
   if (sync == BulletinSync::kToDisk) HoldToMadeBulletin(run, handle);
@@ -131,7 +131,7 @@ namespace {
 // One run per bulletin at a time: a second run (a cron overlap, a run by
 // hand during the nightly event) waits for the first to end, then makes a
 // bulletin of its own. Where there are no locks, the run goes on.
-void TakeBulletin(RunState& run, int handle) {
+void WaitForBulletinLock(RunState& run, int handle) {
   int error = 0;
   LockResult lock = LockFile(handle, false, error);
   if (lock != LockResult::kBusy) return;
@@ -155,33 +155,61 @@ void WriteBulletinHeader(RunState& run) {
   // A directory is left to the opening, which gives the system's reason.
   FileFacts made;
   if (ReadPathFacts(run.bulletin_path, made) && !made.regular && !made.directory) {
-    UsageExit(run, run.bulletin_path, kNotRegular);
+    FatalExit(run, FatalKind::kUsage, run.bulletin_path, kNotRegular);
   }
   // Opened without emptying it: another run may still be writing it.
   int handle = OpenForRun(run, run.bulletin_path, FileMode::kWrite, error);
-  if (handle < 0) UsageExit(run, run.bulletin_path, ErrorText(error));
-  if (!ReadFileFacts(handle, made, error)) UsageExit(run, run.bulletin_path, ErrorText(error));
-  if (!made.regular) UsageExit(run, run.bulletin_path, kNotRegular);
+  if (handle < 0) FatalExit(run, FatalKind::kUsage, run.bulletin_path, ErrorText(error));
+  if (!ReadFileFacts(handle, made, error)) FatalExit(run, FatalKind::kUsage, run.bulletin_path, ErrorText(error));
+  if (!made.regular) FatalExit(run, FatalKind::kUsage, run.bulletin_path, kNotRegular);
   // The opening may have made it, so one of the run's files that did not
   // exist can be this one now; and the file it reached is compared too.
   // Nothing has been written to it yet.
   KeepBulletinOffInputs(run, &made);
-  TakeBulletin(run, handle);
-  if (!EmptyFile(handle, error)) UsageExit(run, run.bulletin_path, ErrorText(error));
+  WaitForBulletinLock(run, handle);
+  if (!EmptyFile(handle, error)) FatalExit(run, FatalKind::kUsage, run.bulletin_path, ErrorText(error));
   // Kept open to the end of the process, which drops the lock.
   run.bulletin_lock = handle;
   run.bulletin_made = made;
-  run.bulletin_written = 0;
+  run.bulletin_written = ByteSum();
   AppendToBulletin(run, BulletinHeader().View(), MissingBulletin::kFileError, BulletinSync::kNone);
 }
 
-void CountBulletinLines(RunState& run) {
+namespace {
+
+// An opening of the bulletin for reading it back, with every byte it holds
+// summed.
+int OpenToReadBack(RunState& run, TextReader& reader, ByteSum& sum) {
   int error = 0;
   int handle = OpenForRun(run, run.bulletin_path, FileMode::kReadBack, error);
-  if (handle < 0) FatalNotFound(run, run.bulletin_path, ErrorText(error));
+  if (handle < 0) FatalExit(run, FatalKind::kNotFound, run.bulletin_path, ErrorText(error));
   HoldToMadeBulletin(run, handle);
-  TextReader reader;
   AttachReader(reader, handle, run.file_buffer, sizeof run.file_buffer);
+  reader.sum = &sum;
+  return handle;
+}
+
+// Reads the rest (past a Ctrl-Z too) and ends the run, the handle closed,
+// unless the bulletin holds exactly the bytes the run wrote: a write in
+// place or a copy over it keeps the length, not the bytes.
+void HoldToWrittenBytes(RunState& run, TextReader& reader, const ByteSum& sum) {
+  for (;;) {
+    reader.pos = reader.end;
+    if (FillReader(reader) == 0 && !reader.interrupted) break;
+  }
+  if (reader.error != 0) FatalExit(run, FatalKind::kNotFound, run.bulletin_path, ErrorText(reader.error));
+  if (sum.value == run.bulletin_written.value && sum.length == run.bulletin_written.length) return;
+  int ignored = 0;
+  CloseFile(reader.handle, ignored);
+  FatalExit(run, FatalKind::kCannotWrite, run.bulletin_path, kChangedByAnother);
+}
+
+}  // namespace
+
+void CountBulletinLines(RunState& run) {
+  TextReader reader;
+  ByteSum sum;
+  int handle = OpenToReadBack(run, reader, sum);
   Text255 line;
   run.line_count = 0;
   while (!TextAtEnd(reader)) {
@@ -191,7 +219,7 @@ void CountBulletinLines(RunState& run) {
     ReadTextLine(reader, line);
     ++run.line_count;
   }
-  if (reader.error != 0) FatalNotFound(run, run.bulletin_path, ErrorText(reader.error));
+  HoldToWrittenBytes(run, reader, sum);
   run.count_handle = handle;
   Console& c = *run.console;
   WriteText(c, "  Total Calls Today = ");
@@ -220,4 +248,11 @@ void WriteBulletinFooter(RunState& run) {
   // later (it is full below the file system) must end the run instead, and
   // so must a bulletin that is no longer the length this run wrote.
   AppendToBulletin(run, footer.View(), MissingBulletin::kFileError, BulletinSync::kToDisk);
+  // Read back once more: a change while the footer was written shows only now.
+  TextReader reader;
+  ByteSum sum;
+  int handle = OpenToReadBack(run, reader, sum);
+  HoldToWrittenBytes(run, reader, sum);
+  int ignored = 0;
+  CloseFile(handle, ignored);  // only read from: nothing to lose
 }

@@ -85,6 +85,13 @@ bool WriteStandardOutput(const char* bytes, int length);
 // file names and keys), or null: any other argument is the bulletin's path.
 const char* OptionAnswer(const char* argument);
 
+// "dayroll: WHAT: WHY" (or "dayroll: WHAT" without a why) to standard
+// error, CP437 shown as the plain output shows it: at once, or (`at_end`)
+// below the console's last showing (the last such line given stands). Left
+// out where standard error is the file the plain output goes to, which has
+// its own lines already. Never waits for a reader that takes nothing.
+void WriteErrorLine(const char* what, int what_length, const char* why, int why_length, bool at_end);
+
 // ---- The console ---------------------------------------------------------
 
 // Makes the screen show `frame`: changed cells, the cursor (position and
@@ -110,9 +117,12 @@ int WaitMilliseconds(int milliseconds);
 // ---- Files ---------------------------------------------------------------
 
 enum class FileMode {
-  kRead,    // an existing file; a directory cannot be opened, nor a
-            // terminal (a run asks the user nothing)
-  kCreate,  // created, or emptied when it exists, for writing
+  kRead,    // an existing file, a FIFO or a pipe; a directory cannot be
+            // opened, nor a terminal (a run asks the user nothing) or any
+            // other device
+  kCreate,  // for writing, created when missing; a file that exists may be
+            // emptied by the opening (DOS) or not (POSIX): the caller
+            // empties it (EmptyFile) once it knows which file it reached
   kAppend,  // an existing file, written at its end; never created
   kWrite,   // written from its start, created when missing; never emptied
   kReadBack,  // as kRead, but never waits: a file this run wrote, read back,
@@ -159,6 +169,9 @@ bool ReadFileFacts(int handle, FileFacts& facts, int& error);
 // Of the file that `path` names now (a link followed); false when there is
 // none. Never waits (a FIFO without its writer) or reads (a terminal).
 bool ReadPathFacts(const char* path, FileFacts& facts);
+// Of standard output; false where the system cannot tell one file from
+// another (FileFacts::identity_known), or tells nothing.
+bool ReadOutputFacts(FileFacts& facts);
 
 // An advisory lock on an open file, held until the process ends (the
 // system drops it at any end, even a kill).

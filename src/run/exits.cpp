@@ -25,6 +25,10 @@ constexpr TextView kUsage = "USAGE: Dayroll [Path] [Filename]";
 
 void FatalExit(RunState& run, FatalKind kind, TextView path, TextView reason) {
   Console& c = *run.console;
+  // The cause, for standard error below the screen's last frame too: a
+  // screen shows only its own lines.
+  TextView what = path.empty() && reason.empty() ? kUsage : path;
+  WriteErrorLine(what.bytes, what.length, reason.bytes, reason.length, true);
   if (kind == FatalKind::kCannotRead || kind == FatalKind::kCannotWrite) {
     // The "Writing" line has no line break of its own; the message must not
     // run on from it.

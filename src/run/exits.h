@@ -18,16 +18,9 @@ enum class FatalKind {
 // Prints the kind's message and a credit, then ends the process with 1.
 // The usage and not-found messages name, where output is plain (a cron
 // log), the file and the reason on a line of its own; given neither, no
-// such line.
+// such line. Standard error gets "dayroll: PATH: reason" at the end too
+// (WriteErrorLine).
 [[noreturn]] void FatalExit(RunState& run, FatalKind kind, TextView path = {}, TextView reason = {});
-
-[[noreturn]] inline void UsageExit(RunState& run) { FatalExit(run, FatalKind::kUsage); }
-[[noreturn]] inline void UsageExit(RunState& run, TextView path, TextView reason) {
-  FatalExit(run, FatalKind::kUsage, path, reason);
-}
-[[noreturn]] inline void FatalNotFound(RunState& run, TextView path, TextView reason) {
-  FatalExit(run, FatalKind::kNotFound, path, reason);
-}
 
 // Registers the report with the process's exit hook.
 void ArmExitReport(RunState& run);

@@ -35,10 +35,13 @@ namespace {
 constexpr const char* kIsConfig = "it is the configuration file";
 constexpr const char* kIsLog = "it is the activity log";
 
-bool IsInput(const RunState& run, const char* input, const FileFacts* made) {
-  if (SameFile(run.bulletin_path, input)) return true;
+bool IsFile(const char* path, const FileFacts& file) {
   FileFacts facts;
-  return made != nullptr && ReadPathFacts(input, facts) && SameIdentity(*made, facts);
+  return ReadPathFacts(path, facts) && SameIdentity(facts, file);
+}
+
+bool IsInput(const RunState& run, const char* input, const FileFacts* made) {
+  return SameFile(run.bulletin_path, input) || (made != nullptr && IsFile(input, *made));
 }
 
 }  // namespace
@@ -51,16 +54,40 @@ void KeepBulletinOffInputs(RunState& run, const FileFacts* made) {
   if (IsInput(run, kConfigName, made)) {
     clash = kIsConfig;
   } else if (IsInput(run, kCallsName, made)) {
-    clash = "it is calls.dat";
+    clash = kIsCallsDat;
   } else if (LogPath(run, log) && IsInput(run, log, made)) {
     clash = kIsLog;
   }
   if (!clash.empty()) FatalExit(run, FatalKind::kCannotWrite, run.bulletin_path, clash);
 }
 
-TextView CallsDatClash(const RunState& run) {
+namespace {
+
+bool IsCallsDat(const char* path, const FileFacts* made) {
+  return SameFile(kCallsName, path) || (made != nullptr && IsFile(path, *made));
+}
+
+}  // namespace
+
+TextView CallsDatClash(const RunState& run, const FileFacts* made) {
   char log[Text14::kCapacity + 1];
-  if (SameFile(kCallsName, kConfigName)) return kIsConfig;
-  if (LogPath(run, log) && SameFile(kCallsName, log)) return kIsLog;
+  if (IsCallsDat(kConfigName, made)) return kIsConfig;
+  if (LogPath(run, log) && IsCallsDat(log, made)) return kIsLog;
   return TextView();
+}
+
+bool KeepRecordOffRunFiles(RunState& run) {
+  FileFacts output;
+  if (!ReadOutputFacts(output)) return false;  // never on DOS: nothing to compare
+  char log[Text14::kCapacity + 1];
+  if (!LogPath(run, log)) log[0] = '\0';
+  const char* const files[] = {run.bulletin_path, kConfigName, kCallsName, log};
+  for (const char* file : files) {
+    if (!IsFile(file, output)) continue;
+    run.console->output = ConsoleOutput::kModelOnly;
+    constexpr TextView kLeftOut = "it is standard output: the record is left out";
+    WriteErrorLine(file, CStringLength(file), kLeftOut.bytes, kLeftOut.length, false);
+    return file == run.bulletin_path;
+  }
+  return false;
 }

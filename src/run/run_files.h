@@ -11,6 +11,8 @@ constexpr const char* kCallsName = "calls.dat";
 // file than the one the run made, or the bulletin's length is not what the
 // run wrote: another program renamed, linked, emptied or wrote it.
 constexpr const char* kChangedByAnother = "it was changed by another program";
+// The reason given when the log is the file emptied as calls.dat.
+constexpr const char* kIsCallsDat = "it is calls.dat";
 
 // Whether the facts are of one file, or of two: only where the system tells
 // files apart (FileFacts::identity_known); else neither.
@@ -29,9 +31,17 @@ bool LogPath(const RunState& run, char (&path)[Text14::kCapacity + 1]);
 void KeepBulletinOffInputs(RunState& run, const FileFacts* made = nullptr);
 
 // Why calls.dat must not be emptied: it is the configuration or the log
-// under another name (a link, or the log named calls.dat), which emptying
-// would lose. Empty when it is neither.
-TextView CallsDatClash(const RunState& run);
+// under another name (a link, or the log named calls.dat, which its opening
+// may just have made), which emptying would lose. By name, and given
+// `made`, what an opening of it reached is compared too. Empty when it is
+// neither.
+TextView CallsDatClash(const RunState& run, const FileFacts* made);
+
+// Leaves the plain record out, saying so on standard error, when standard
+// output is the bulletin, dayroll.cfg, calls.dat or the log: written into,
+// the record would destroy it. True when it is the bulletin, which the run
+// then must not make.
+bool KeepRecordOffRunFiles(RunState& run);
 
 // Opens a file; a break while the open waits (a FIFO without its other
 // end) is taken. -1 with the reason in `error`.

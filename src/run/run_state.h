@@ -17,9 +17,13 @@ struct RunConfig {
 // keeps the bulletin off the log); what happened is acted on at the
 // configuration's own step of the run.
 struct ConfigOutcome {
-  int open_error = 0;       // the reason it could not be opened; 0 when it was
-  bool read_failed = false;
+  int open_error = 0;  // the reason it could not be opened; 0 when it was
+  int read_error = 0;  // the reason a read failed; 0 when none did
   bool close_failed = false;
+  // The first line as it was before the log's path was cut from it: with an
+  // LF (saved with another system's line ends), or longer than the path.
+  bool path_line_lf = false;
+  bool path_line_cut = false;
 };
 
 struct RunState {
@@ -37,13 +41,14 @@ struct RunState {
   int count_handle = -1;   // the bulletin, left open for reading by the count
   int bulletin_lock = -1;  // the bulletin, open and locked for the whole run
   // The bulletin this run made: every later opening by name must reach it,
-  // and at the end it must be as long as what the run wrote into it.
+  // and it must hold exactly the bytes the run wrote into it (their sum).
   FileFacts bulletin_made;
-  long long bulletin_written = 0;
+  ByteSum bulletin_written;
   bool exit_report_armed = false;
   bool calls_dat_failed = false;  // carried to the opening of dayroll.cfg
   int calls_dat_error = 0;
   TextView calls_dat_clash;  // why it was not emptied, when it is an input
+  FileFacts calls_dat_made;  // the file emptied as calls.dat, once it was
   // The buffer of dayroll.cfg and, later, of the bulletin's count: the two
   // are never open at once. The log has its own (LogReadBuffer).
   char file_buffer[2048]{};

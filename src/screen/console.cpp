@@ -151,12 +151,13 @@ void EndMessage(Console& c) {
   }
 }
 
-void WritePlainDetail(Console& c, TextView path, TextView reason) {
+void WritePlainDetail(Console& c, TextView path, TextView reason, TextView more) {
   if (c.output != ConsoleOutput::kPlain) return;
   if (c.plain_open) FinishPlainLine(c);
   WritePlain(c, path);
   WritePlain(c, ": ");
   WritePlain(c, reason);
+  WritePlain(c, more);
   FinishPlainLine(c);
 }
 

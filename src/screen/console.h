@@ -49,10 +49,10 @@ void TextBackground(Console& c, int colour);
 void Delay(Console& c, int milliseconds);
 void CursorVisibility(Console& c, bool visible);
 
-// "PATH: reason" on a line for plain output only (a cron log), after a
-// message that does not say which file and why: a screen keeps exactly its
-// own lines.
-void WritePlainDetail(Console& c, TextView path, TextView reason);
+// "PATH: reason" (and `more`) on a line for plain output only (a cron
+// log), after a message that does not say which file and why: a screen
+// keeps exactly its own lines.
+void WritePlainDetail(Console& c, TextView path, TextView reason, TextView more = {});
 // A line of its own for plain output only (the run's start in a log that
 // every night appends to).
 void WritePlainLine(Console& c, TextView text);

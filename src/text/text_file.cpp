@@ -16,9 +16,18 @@ void AttachReader(TextReader& reader, int handle, char* buffer, long capacity) {
   reader.eof = false;
   reader.error = 0;
   reader.interrupted = false;
+  reader.sum = nullptr;
+  reader.watch_lf = reader.lf_text = false;
 }
 
 void ReadThroughWindows(TextReader& reader) { reader.mapped = true; }
+
+void AddToSum(ByteSum& sum, const char* bytes, long length) {
+  uint32_t value = sum.value;
+  for (long i = 0; i < length; ++i) value = (value ^ static_cast<unsigned char>(bytes[i])) * 16777619u;
+  sum.value = value;
+  sum.length += length;
+}
 
 bool EndWindows(TextReader& r) {
   if (!r.mapped) return true;
@@ -73,6 +82,31 @@ long FillFromWindow(TextReader& r) {
   return added;
 }
 
+constexpr long kLfWatchBytes = 4096;
+
+// Looks at the first line among the first fill's bytes.
+void WatchFirstLine(TextReader& r, const char* bytes, long added) {
+  r.watch_lf = false;
+  bool lf = false;
+  for (long i = 0; i < added && i < kLfWatchBytes; ++i) {
+    char b = bytes[i];
+    if (b == '\r' || b == kCtrlZ) return;  // the line ended within a line's length
+    if (b == '\n') lf = true;
+    // The byte after a line's 132 characters, in the same line as an LF.
+    if (lf && i >= 132) {
+      r.lf_text = true;
+      return;
+    }
+  }
+}
+
+// What every fill does with the bytes it took in.
+long Took(TextReader& r, const char* bytes, long added) {
+  if (r.sum != nullptr) AddToSum(*r.sum, bytes, added);
+  if (r.watch_lf) WatchFirstLine(r, bytes, added);
+  return added;
+}
+
 }  // namespace
 
 long FillReader(TextReader& r) {
@@ -80,7 +114,7 @@ long FillReader(TextReader& r) {
   if (r.eof || r.error) return 0;
   if (r.mapped) {
     long added = FillFromWindow(r);
-    if (r.mapped || r.eof || r.error) return added;
+    if (r.mapped || r.eof || r.error) return Took(r, r.bytes + r.end - added, added);
   }
   if (r.pos > 0) {
     __builtin_memmove(r.buffer, r.buffer + r.pos, static_cast<size_t>(r.end - r.pos));
@@ -101,7 +135,7 @@ long FillReader(TextReader& r) {
   if (n == 0) r.eof = true;
   r.end += n;
   r.offset += n;
-  return n;
+  return Took(r, r.buffer + r.end - n, n);
 }
 
 namespace {

@@ -6,7 +6,17 @@
 
 #include "text/text.h"
 
+#include <stdint.h>
+
 constexpr char kCtrlZ = '\x1A';
+
+// A sum of bytes in their order, and their number (FNV-1a): two texts of
+// one length that differ in any byte all but never have one sum.
+struct ByteSum {
+  uint32_t value = 2166136261u;
+  long long length = 0;
+};
+void AddToSum(ByteSum& sum, const char* bytes, long length);
 
 // Reads a file through a buffer that the caller owns, or, once asked to
 // (ReadThroughWindows), through the platform's mapped windows of the file.
@@ -25,6 +35,13 @@ struct TextReader {
   bool eof = false;          // the file has no more bytes
   int error = 0;             // the reason a read failed; the text then ends
   bool interrupted = false;  // the last read was cut short by a signal or a break
+  ByteSum* sum = nullptr;    // when set, every byte a fill takes in is added to it
+  // Set for a log before its first fill: whether its first line is longer
+  // than a line's 132 characters and holds an LF, a file with LF line ends
+  // that DOS text reads as one line. Looked for in the first fill's first
+  // 4 KiB only.
+  bool watch_lf = false;
+  bool lf_text = false;  // the answer
 };
 
 void AttachReader(TextReader& reader, int handle, char* buffer, long capacity);

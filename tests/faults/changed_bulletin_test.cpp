@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -131,7 +132,7 @@ TEST(Faults, BulletinThatIsALinkToAFileIsWrittenThrough) {
 // Another program changes the bulletin between two rows, while the scan
 // waits for more of a FIFO log.
 
-enum class Change { kEmptied, kReplaced, kWrittenInto };
+enum class Change { kEmptied, kReplaced, kWrittenInto, kLinkedElsewhere, kWrittenInPlace, kCopiedOver };
 
 struct ChangeCase {
   const char* name;
@@ -155,6 +156,9 @@ TEST_P(BulletinChangedMidScan, EndsTheRunWithoutWritingElsewhere) {
   ASSERT_TRUE(faults::WaitUntil(child, [&] { return RowCount(bulletin) == 1; })) << Describe(child);
 
   const std::string other = "ANOTHER BOARD'S FILE\r\n";
+  // The changes that keep the file and its length: only its bytes tell, so
+  // the run appends the next row before it finds out.
+  const std::string next_row(CallerRow(Caller("JOHN ROE", "10:16")).View());
   std::string expected_after;
   switch (c.change) {
     case Change::kEmptied:  // another board's calls.dat: it empties it
@@ -171,6 +175,25 @@ TEST_P(BulletinChangedMidScan, EndsTheRunWithoutWritingElsewhere) {
       ASSERT_TRUE(faults::WriteAllTo(append.fd, other));
       break;
     }
+    case Change::kLinkedElsewhere:  // a link to a copy, renamed over it
+      expected_after = e2e::ReadFile(bulletin);
+      e2e::WriteFile(dir.path / "COPY.BBS", expected_after);
+      fs::create_symlink("COPY.BBS", dir.path / "LINK.BBS");
+      fs::rename(dir.path / "LINK.BBS", bulletin);
+      break;
+    case Change::kWrittenInPlace: {  // dd conv=notrunc
+      Fd in_place(open(bulletin.c_str(), O_WRONLY));
+      ASSERT_EQ(pwrite(in_place.fd, "HACKED", 6, 20), 6);
+      expected_after = e2e::ReadFile(bulletin) + next_row;
+      break;
+    }
+    case Change::kCopiedOver: {  // cp of another file of the same length
+      std::string same_length = e2e::ReadFile(bulletin);
+      same_length.replace(same_length.size() - 12, 6, "HACKED");
+      e2e::WriteFile(bulletin, same_length);
+      expected_after = same_length + next_row;
+      break;
+    }
   }
   ASSERT_TRUE(faults::WriteAllTo(log.fd, Caller("JOHN ROE", "10:16") + "\r\n"));
   log.Close();
@@ -185,7 +208,10 @@ TEST_P(BulletinChangedMidScan, EndsTheRunWithoutWritingElsewhere) {
 INSTANTIATE_TEST_SUITE_P(Faults, BulletinChangedMidScan,
                          testing::Values(ChangeCase{"Emptied", Change::kEmptied},
                                          ChangeCase{"Replaced", Change::kReplaced},
-                                         ChangeCase{"WrittenInto", Change::kWrittenInto}),
+                                         ChangeCase{"WrittenInto", Change::kWrittenInto},
+                                         ChangeCase{"LinkedElsewhere", Change::kLinkedElsewhere},
+                                         ChangeCase{"WrittenInPlace", Change::kWrittenInPlace},
+                                         ChangeCase{"CopiedOver", Change::kCopiedOver}),
                          CaseName<ChangeCase>);
 
 // ---------------------------------------------------------------------------
@@ -254,6 +280,201 @@ TEST(NameFlippedToAFifo, TheRunNeverWaitsOnIt) {
     EXPECT_EQ(child.exit_code, 1) << child.output;
     EXPECT_EQ(Tail(child.output, 2), (std::vector<std::string>{"Program Halted!", "Exit Code = 1"})) << child.output;
   }
+}
+
+// ---------------------------------------------------------------------------
+// The record sent into one of the run's own files (`dayroll B.BBS > B.BBS`,
+// `>> ACT.LOG`): it is left out, said on standard error, and the file is
+// never written by it. Into the bulletin, the run makes no bulletin at all.
+
+struct RecordCase {
+  const char* name;
+  const char* output;  // standard output's file
+  bool append;         // `>>`, else `>`
+  int exit_code;
+};
+void PrintTo(const RecordCase& c, std::ostream* os) { *os << c.name; }
+
+class RecordIntoARunFile : public testing::TestWithParam<RecordCase> {};
+
+TEST_P(RecordIntoARunFile, IsLeftOut) {
+  const RecordCase& c = GetParam();
+  e2e::TempDir dir;
+  const std::string log = Caller("JANE DOE") + "\r\n";
+  e2e::WriteBoard(dir.path, log, "ACT.LOG");
+  e2e::WriteFile(dir.path / "B.BBS", "yesterday's bulletin\r\n");
+  e2e::WriteFile(dir.path / "calls.dat", "");
+  const std::string before = e2e::ReadFile(dir.path / c.output);
+  faults::StartOptions options;
+  options.stdout_path = dir.path / c.output;
+  options.stdout_append = c.append;
+  Child child;
+  faults::StartDayrollIn(child, dir.path, {"B.BBS"}, options);
+  ASSERT_TRUE(faults::WaitExit(child)) << Describe(child);
+  EXPECT_EQ(child.exit_code, c.exit_code) << child.output;
+  // Standard error is the harness's pipe: only the run's own words are there.
+  std::vector<std::string> said = Lines(child.output);
+  ASSERT_FALSE(said.empty());
+  EXPECT_EQ(said.front(), std::string("dayroll: ") + c.output + ": it is standard output: the record is left out");
+  const std::string bulletin = e2e::ReadFile(dir.path / "B.BBS");
+  if (c.exit_code == 0) {
+    EXPECT_EQ(bulletin, HeaderBytes() + std::string(CallerRow(Caller("JANE DOE")).View()) +
+                            FooterBytes(1, "03/02/93", "EXAMPLE BBS"));
+    EXPECT_EQ(e2e::ReadFile(dir.path / c.output), c.append ? before : (c.output == std::string("calls.dat") ? "" : before))
+        << "the record went into " << c.output;
+  } else {
+    EXPECT_EQ(said.back(), "dayroll: B.BBS: it is standard output");
+    EXPECT_EQ(bulletin.find("Run started"), std::string::npos);
+    EXPECT_EQ(bulletin.find("@CLS@"), std::string::npos) << "a bulletin was made into the record";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, RecordIntoARunFile,
+                         testing::Values(RecordCase{"IntoTheBulletin", "B.BBS", false, 1},
+                                         RecordCase{"AppendedToTheBulletin", "B.BBS", true, 1},
+                                         RecordCase{"AppendedToTheLog", "ACT.LOG", true, 0},
+                                         RecordCase{"AppendedToTheConfiguration", "dayroll.cfg", true, 0},
+                                         RecordCase{"IntoCallsDat", "calls.dat", false, 0}),
+                         CaseName<RecordCase>);
+
+// calls.dat flipped to a link to the log at the very moment it is opened
+// (swap_on_open.cpp), after any look at its name: the log is never emptied.
+TEST(Faults, CallsDatFlippedToTheLogAtItsOpening) {
+  e2e::TempDir dir;
+  const std::string log = Caller("JANE DOE") + "\r\n";
+  e2e::WriteBoard(dir.path, log, "ACT.LOG");
+  fs::create_symlink("ACT.LOG", dir.path / "calls.dat.for-open");
+  faults::StartOptions options;
+  options.preload = SWAP_ON_OPEN_LIBRARY;
+  Child child;
+  faults::StartDayrollIn(child, dir.path, {"B.BBS"}, options);
+  ASSERT_TRUE(faults::WaitExit(child)) << Describe(child);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dir.path / "calls.dat.for-open"))) << "the race never happened";
+  EXPECT_EQ(child.exit_code, 1) << child.output;
+  EXPECT_EQ(Tail(child.output, 5),
+            (std::vector<std::string>{"Cannot find File!...Read the DOCS!", "calls.dat: it is the activity log", kCredit,
+                                      "Program Halted!", "Exit Code = 1"}))
+      << child.output;
+  EXPECT_EQ(e2e::ReadFile(dir.path / "ACT.LOG"), log) << "the activity log was emptied";
+}
+
+// Descriptors 0, 1 and 2 closed by whoever started the run: none of the
+// run's own files (the signal pipe, the bulletin) takes their place, the
+// run ends and makes its bulletin. Without libfaketime too, which would
+// take a closed descriptor first: then the day is the real one, and only a
+// caller of long ago is in the log.
+TEST(Faults, ClosedStandardDescriptors) {
+  const std::vector<std::vector<int>> closed_sets = {{1}, {1, 2}, {0, 1, 2}};
+  for (bool fake_clock : {true, false}) {
+    for (const std::vector<int>& closed : closed_sets) {
+      SCOPED_TRACE(std::to_string(closed.size()) + (fake_clock ? " closed, clock faked" : " closed"));
+      e2e::TempDir dir;
+      const std::string jane = Caller("JANE DOE");
+      e2e::WriteBoard(dir.path, jane + "\r\n", "ACT.LOG");
+      faults::StartOptions options;
+      options.closed = closed;
+      if (!fake_clock) options.fake_time.clear();
+      Child child;
+      faults::StartDayrollIn(child, dir.path, {"B.BBS"}, options);
+      ASSERT_TRUE(faults::WaitExit(child)) << "the run hung; " << Describe(child);
+      EXPECT_EQ(child.exit_code, 0) << child.output;
+      const std::string bulletin = e2e::ReadFile(dir.path / "B.BBS");
+      if (fake_clock) {
+        EXPECT_EQ(bulletin,
+                  HeaderBytes() + std::string(CallerRow(jane).View()) + FooterBytes(1, "03/02/93", "EXAMPLE BBS"));
+      } else {
+        EXPECT_EQ(bulletin.rfind(HeaderBytes(), 0), 0u) << bulletin;
+        const std::string end = "@PAUSE@\r\n";
+        ASSERT_GE(bulletin.size(), end.size());
+        EXPECT_EQ(bulletin.substr(bulletin.size() - end.size()), end) << bulletin;
+      }
+    }
+  }
+}
+
+// Devices as the log or dayroll.cfg are no files: not found, never read
+// (/dev/zero never ends, /dev/kmsg waits). A FIFO stays a log.
+TEST(Faults, DeviceAsAnInputCountsAsNotFound) {
+  struct Case {
+    const char* device;
+    bool as_configuration;
+  };
+  for (const Case& c : {Case{"/dev/zero", false}, Case{"/dev/kmsg", false}, Case{"/dev/null", false},
+                        Case{"/dev/zero", true}}) {
+    SCOPED_TRACE(c.device);
+    if (access(c.device, R_OK) != 0) continue;  // /dev/kmsg is not in every container
+    e2e::TempDir dir;
+    std::string named = c.device;
+    if (c.as_configuration) {
+      fs::create_symlink(c.device, dir.path / "dayroll.cfg");
+      named = "dayroll.cfg";
+    } else {
+      e2e::WriteFile(dir.path / "dayroll.cfg", std::string(c.device) + "\r\nEXAMPLE BBS\r\n");
+    }
+    Child child;
+    faults::StartDayrollIn(child, dir.path, {"B.BBS"});
+    ASSERT_TRUE(faults::WaitExit(child)) << "the run read the device; " << Describe(child);
+    EXPECT_EQ(child.exit_code, 1) << child.output;
+    EXPECT_EQ(Tail(child.output, 5),
+              (std::vector<std::string>{"Cannot find File!...Read the DOCS!", named + ": Is a device, not a file",
+                                        kCredit, "Program Halted!", "Exit Code = 1"}))
+        << child.output;
+  }
+}
+
+// A read of dayroll.cfg that fails ends the run as a failed read of the log
+// does (a process's memory read at offset 0 fails with EIO).
+TEST(Faults, ConfigurationReadFails) {
+  e2e::TempDir dir;
+  e2e::WriteFile(dir.path / "ACT.LOG", Caller("JANE DOE") + "\r\n");
+  fs::create_symlink("/proc/self/mem", dir.path / "dayroll.cfg");
+  Child child;
+  faults::StartDayrollIn(child, dir.path, {"B.BBS"});
+  ASSERT_TRUE(faults::WaitExit(child)) << Describe(child);
+  EXPECT_EQ(child.exit_code, 1) << child.output;
+  EXPECT_EQ(Tail(child.output, 4), (std::vector<std::string>{"Cannot read dayroll.cfg: Input/output error", kCredit,
+                                                             "Program Halted!", "Exit Code = 1"}))
+      << child.output;
+}
+
+// The cause of a failed run on standard error too, where that is not the
+// record's own file (`>>dayroll.log 2>&1` has it there once already).
+TEST(Faults, CauseOnStandardErrorOnceOnly) {
+  for (bool together : {false, true}) {
+    SCOPED_TRACE(together ? "2>&1" : "2>pipe");
+    e2e::TempDir dir;  // no dayroll.cfg
+    e2e::WriteFile(dir.path / "dayroll.log", "the night before\n");
+    faults::StartOptions options;
+    options.stdout_path = dir.path / "dayroll.log";
+    options.stdout_append = true;
+    options.stderr_to_stdout = together;
+    Child child;
+    faults::StartDayrollIn(child, dir.path, {"B.BBS"}, options);
+    ASSERT_TRUE(faults::WaitExit(child)) << Describe(child);
+    EXPECT_EQ(child.exit_code, 1);
+    const std::string record = e2e::ReadFile(dir.path / "dayroll.log");
+    std::vector<std::string> lines = Lines(record);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "dayroll.cfg: No such file or directory"), 1) << record;
+    EXPECT_EQ(record.find("dayroll: "), std::string::npos) << record;
+    EXPECT_EQ(child.output, together ? "" : "dayroll: dayroll.cfg: No such file or directory\n");
+  }
+}
+
+// An fstat that fails right after the opening says its own reason, not
+// "Is a directory".
+TEST(Faults, FailedFstatOfTheConfigurationSaysItsReason) {
+  e2e::TempDir dir;
+  e2e::WriteBoard(dir.path, Caller("JANE DOE") + "\r\n", "ACT.LOG");
+  faults::StartOptions options;
+  options.preload = FAILING_FSTAT_LIBRARY;
+  Child child;
+  faults::StartDayrollIn(child, dir.path, {"B.BBS"}, options);
+  ASSERT_TRUE(faults::WaitExit(child)) << Describe(child);
+  EXPECT_EQ(child.exit_code, 1) << child.output;
+  EXPECT_EQ(Tail(child.output, 5),
+            (std::vector<std::string>{"Cannot find File!...Read the DOCS!", "dayroll.cfg: Input/output error", kCredit,
+                                      "Program Halted!", "Exit Code = 1"}))
+      << child.output;
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -131,10 +132,16 @@ struct RunOnTerminal {
       char buf[65536];
       while (!done) {
         pollfd p{master, POLLIN, 0};
-        if (poll(&p, 1, 10) > 0 && read(master, buf, sizeof buf) <= 0 && errno != EINTR && errno != EAGAIN) {
+        if (poll(&p, 1, 10) <= 0) continue;
+        ssize_t n = read(master, buf, sizeof buf);
+        if (n > 0) {
+          std::lock_guard<std::mutex> hold(seen_lock);
+          seen.append(buf, static_cast<std::size_t>(n));
+        } else if (errno != EINTR && errno != EAGAIN) {
           break;  // EIO: the run and its terminal are gone
         }
       }
+      drained = true;
     });
   }
   ~RunOnTerminal() {
@@ -166,13 +173,46 @@ struct RunOnTerminal {
     return in >> nr ? nr : -1;
   }
 
+  // Everything the terminal was sent, once the run's end was read through.
+  bool WaitDrained() {
+    for (const auto until = Clock::now() + faults::kPatience; Clock::now() < until && !drained;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return drained;
+  }
+  std::string Seen() {
+    std::lock_guard<std::mutex> hold(seen_lock);
+    return seen;
+  }
+
   int master;
   pid_t pid = -1;
   int status = 0;
   bool ended = false;
   std::atomic<bool> done{false};
+  std::atomic<bool> drained{false};
+  std::mutex seen_lock;
+  std::string seen;
   std::thread reader;
 };
+
+// A failed run on a terminal: the screen keeps its own lines, and the cause
+// follows once, on standard error, after the screen's last frame.
+TEST(Faults, FailedRunOnATerminalNamesTheCauseBelowTheScreen) {
+  e2e::TempDir dir;  // no dayroll.cfg
+  Pty pty;
+  ASSERT_FALSE(pty.slave_path.empty());
+  RunOnTerminal run(pty, dir.path);
+  ASSERT_TRUE(run.WaitEnd()) << run.Seen();
+  ASSERT_TRUE(run.WaitDrained());
+  EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1);
+  const std::string seen = run.Seen();
+  const std::string note = "dayroll: dayroll.cfg: No such file or directory\r\n";
+  ASSERT_GE(seen.size(), note.size());
+  EXPECT_EQ(seen.substr(seen.size() - note.size()), note) << seen;
+  EXPECT_EQ(seen.find("dayroll: "), seen.size() - note.size()) << "written twice: " << seen;
+  EXPECT_LT(seen.rfind("Exit Code = 1"), seen.size() - note.size());
+}
 
 // Resized every half millisecond: the title stands its 1.5 s and the run
 // ends, long before the storm does.

@@ -164,12 +164,12 @@ void StartDayroll(Child& child, const std::filesystem::path& dir, const std::vec
     }
     dup2(options.separate_stdout ? std_out[1] : out[1], 1);
     if (!stdout_path.empty()) {
-      int file = open(stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      int file = open(stdout_path.c_str(), O_WRONLY | O_CREAT | (options.stdout_append ? O_APPEND : O_TRUNC), 0600);
       if (file < 0) _exit(126);
       dup2(file, 1);
       close(file);
     }
-    dup2(out[1], 2);
+    dup2(options.stderr_to_stdout ? 1 : out[1], 2);
     // The process starts the way a shell would start it, whatever this
     // test process ignores or blocks.
     for (int sig : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ}) signal(sig, SIG_DFL);
@@ -181,6 +181,7 @@ void StartDayroll(Child& child, const std::filesystem::path& dir, const std::vec
       setrlimit(RLIMIT_FSIZE, &limit);
       signal(SIGXFSZ, SIG_IGN);
     }
+    for (int fd : options.closed) close(fd);
     execve(argv[0], argv.data(), env.data());
     _exit(127);
   }

@@ -54,8 +54,14 @@ struct StartOptions {
   // Standard output on a pipe of its own (Child::stdout_fd); standard error
   // still goes to Child::output.
   bool separate_stdout = false;
-  // Standard output to this file (created or emptied) instead of a pipe.
+  // Standard output to this file (created or emptied, as `>` does; or
+  // appended to, as `>>`) instead of a pipe.
   std::filesystem::path stdout_path;
+  bool stdout_append = false;
+  // Standard error to standard output's file, as `2>&1` does.
+  bool stderr_to_stdout = false;
+  // Descriptors (of 0, 1, 2) closed when it starts, as `>&-` does.
+  std::vector<int> closed;
   // RLIMIT_FSIZE for the process, with SIGXFSZ ignored so a write past it
   // fails with EFBIG: a disk that fills up mid-run.
   rlim_t file_size_limit = RLIM_INFINITY;

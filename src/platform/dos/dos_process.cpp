@@ -275,3 +275,8 @@ void FinishProcess(int code) {
   DosInt21(&r);
   for (;;) asm volatile("hlt");  // AH=4Ch does not come back
 }
+
+// DOS has no numbers that tell files apart, and its screen is drawn where a
+// line to standard error (the console) would go: neither is given.
+bool ReadOutputFacts(FileFacts&) { return false; }
+void WriteErrorLine(const char*, int, const char*, int, bool) {}

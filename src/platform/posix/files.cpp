@@ -21,27 +21,51 @@ int OpenForReading(const char* path) {
   if (fd < 0) return -1;
   struct stat st{};
   if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    int reason = S_ISDIR(st.st_mode) ? EISDIR : errno;  // a failed fstat has its own
     close(fd);
-    errno = EISDIR;
+    errno = reason;
     return -1;
   }
   return fd;
 }
 
+namespace {
+
+bool IsDevice(const struct stat& st) { return S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode); }
+
+// The log or the configuration: a file, a FIFO or a pipe. A device reads
+// the keyboard (a terminal), never ends (/dev/zero) or waits for ever
+// (/dev/kmsg); one is never opened in a way that waits (a serial line).
+int OpenInput(const char* path, int& error) {
+  struct stat st{};
+  bool device = stat(path, &st) == 0 && IsDevice(st);
+  int fd = device ? open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK) : OpenForReading(path);
+  if (fd < 0) {
+    error = errno == EINTR ? kErrorInterrupted : errno;
+    return -1;
+  }
+  if (isatty(fd)) {
+    error = kErrorTerminal;
+  } else if (fstat(fd, &st) != 0) {
+    error = errno;
+  } else if (IsDevice(st)) {
+    error = kErrorDevice;
+  } else {
+    return fd;
+  }
+  close(fd);
+  return -1;
+}
+
+}  // namespace
+
 int OpenFile(const char* path, FileMode mode, int& error) {
   int fd = -1;
   switch (mode) {
     case FileMode::kRead:
-      fd = OpenForReading(path);
-      if (fd >= 0 && isatty(fd)) {
-        // A terminal as the log or the configuration would read the keyboard.
-        close(fd);
-        error = kErrorTerminal;
-        return -1;
-      }
-      break;
-    case FileMode::kCreate:
-      fd = OpenWaiting(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, OnBreak::kEndRun);
+      return OpenInput(path, error);
+    case FileMode::kCreate:  // never emptied here: by its handle, once compared
+      fd = OpenWaiting(path, O_WRONLY | O_CREAT | O_CLOEXEC, OnBreak::kEndRun);
       break;
     // The bulletin's openings never wait: a FIFO put at its name by another
     // program fails at once (no reader: ENXIO) instead of holding the run.
@@ -203,6 +227,7 @@ const char* ErrorText(int error) {
   if (error == kErrorInterrupted) return std::strerror(EINTR);
   if (error == kErrorFileShrank) return "the file shrank while it was read";
   if (error == kErrorTerminal) return "Is a terminal, not a file";
+  if (error == kErrorDevice) return "Is a device, not a file";
   return std::strerror(error);
 }
 

@@ -40,3 +40,6 @@ bool ResumeAfterSignal(OnBreak on_break);
 constexpr int kErrorFileShrank = -2;
 // The `error` of an opening for reading (FileMode::kRead) that found a terminal.
 constexpr int kErrorTerminal = -3;
+// The `error` of an opening for reading (FileMode::kRead) that found another
+// character or block device.
+constexpr int kErrorDevice = -4;

@@ -14,9 +14,11 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/posix/posix.h"
 #include "platform/posix/posix_testing.h"
 #include "platform/posix/terminal.h"
 #include "platform/posix/tty.h"
+#include "terminal/cp437.h"
 #include "terminal/render.h"
 
 namespace {
@@ -161,7 +163,28 @@ int WaitMilliseconds(int milliseconds) {
   }
 }
 
+namespace {
+
+// A descriptor 0, 1 or 2 closed by whoever started the run (`>&-`) would be
+// handed to the next file opened, and that file then read or written as
+// standard input or output: opened on /dev/null first. False when even that
+// cannot be had.
+bool FillStandardDescriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    int null = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (null == fd) continue;
+    if (null >= 0) close(null);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 PlatformStart StartPlatform(void (*show)(), void (*take_break)()) {
+  // Nothing can be said: standard error may be the one missing.
+  if (!FillStandardDescriptors()) std::_Exit(1);
   g_show = show;
   g_take_break = take_break;
   PlatformStart start;
@@ -181,11 +204,55 @@ PlatformStart StartPlatform(void (*show)(), void (*take_break)()) {
   return start;
 }
 
+namespace {
+
+std::string g_end_note;  // UTF-8, its line end included
+
+bool ErrorIsPlainOutput() {
+  struct stat out{}, err{};
+  return !isatty(STDOUT_FILENO) && fstat(STDOUT_FILENO, &out) == 0 && fstat(STDERR_FILENO, &err) == 0 &&
+         out.st_dev == err.st_dev && out.st_ino == err.st_ino;
+}
+
+// One write, given up when standard error takes nothing within a moment
+// (a pipe nobody reads): the run's end must not wait on it.
+void WriteErrorNow(const std::string& line) {
+  pollfd ready{STDERR_FILENO, POLLOUT, 0};
+  if (poll(&ready, 1, 250) != 1 || (ready.revents & POLLOUT) == 0) return;
+  int flags = fcntl(STDERR_FILENO, F_GETFL);
+  bool set = flags >= 0 && (flags & O_NONBLOCK) == 0 && fcntl(STDERR_FILENO, F_SETFL, flags | O_NONBLOCK) == 0;
+  ssize_t ignored = write(STDERR_FILENO, line.data(), line.size());
+  (void)ignored;
+  if (set) fcntl(STDERR_FILENO, F_SETFL, flags);
+}
+
+}  // namespace
+
+void WriteErrorLine(const char* what, int what_length, const char* why, int why_length, bool at_end) {
+  std::string line = "dayroll: ";
+  for (int i = 0; i < what_length; ++i) line += Cp437Utf8(static_cast<unsigned char>(what[i]));
+  if (why_length > 0) line += ": ";
+  for (int i = 0; i < why_length; ++i) line += Cp437Utf8(static_cast<unsigned char>(why[i]));
+  line += '\n';
+  if (at_end) {
+    g_end_note = line;
+  } else if (!ErrorIsPlainOutput()) {
+    WriteErrorNow(line);
+  }
+}
+
+bool ReadOutputFacts(FileFacts& facts) {
+  int error = 0;
+  return ReadFileFacts(STDOUT_FILENO, facts, error);
+}
+
 void FinishProcess(int code) {
   // Shown a last time (which also leaves the cursor's park right for the
-  // window in use), then the terminal given back.
+  // window in use), then the terminal given back; a line for standard error
+  // goes below it.
   ShowConsoleNow();
   RestoreTty();
+  if (!g_end_note.empty() && !ErrorIsPlainOutput()) WriteErrorNow(g_end_note);
   std::exit(code);
 }
 

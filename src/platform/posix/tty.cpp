@@ -192,7 +192,8 @@ void WaitForTerminal() {
   if (g_state != kFree && !g_terminal_given_up) WaitForRoom(STDOUT_FILENO);
 }
 
-void TakeTerminal() {
+// The run's modes on the terminal again (after a stop, or a `bg` then `fg`).
+void ReapplyRunModes() {
   WaitForRoom(STDOUT_FILENO);
   sigset_t before;
   HoldEndingSignals(before);
@@ -201,7 +202,7 @@ void TakeTerminal() {
 }
 
 // Ctrl-Z: the shell gets its terminal back while the run is stopped; on
-// continuing, the terminal is taken again.
+// continuing, the run's modes are applied again.
 void StopUntilContinued() {
   WaitForTerminal();
   sigset_t before;
@@ -226,7 +227,7 @@ void StopUntilContinued() {
   sigemptyset(&none);
   Install(SIGTSTP, OnEvent, none);
   g_events.fetch_and(~static_cast<unsigned>(kContinue));  // the continue that ended this stop
-  if (ours) TakeTerminal();
+  if (ours) ReapplyRunModes();
 }
 
 }  // namespace
@@ -254,7 +255,7 @@ void StartTty(bool terminal, const PlainWriter* plain) {
     g_run_modes = g_sysop_modes;
     g_run_modes.c_lflag &= static_cast<tcflag_t>(~(ECHO | ECHOCTL));
   }
-  TakeTerminal();
+  ReapplyRunModes();
   Install(SIGWINCH, OnEvent, none);
   InstallIfDefault(SIGTSTP, OnEvent, none);
   Install(SIGCONT, OnEvent, none);
@@ -265,7 +266,7 @@ TtyService ServiceTty(bool drawing) {
   // Brought to the foreground while running (`fg` after `bg` sends no
   // SIGCONT): the terminal is ours only now, and the shell wrote on it.
   if (drawing && g_state == kDrawn && g_have_modes && InForeground()) {
-    TakeTerminal();
+    ReapplyRunModes();
     done.redraw = true;
   }
   if ((g_events.load() & ~static_cast<unsigned>(kBreak)) == 0) return done;
@@ -278,7 +279,7 @@ TtyService ServiceTty(bool drawing) {
   if (events & kContinue) {
     // A continue that did not come through StopUntilContinued: `fg` after
     // `bg`, or after a start in the background.
-    if (g_state == kDrawn) TakeTerminal();
+    if (g_state == kDrawn) ReapplyRunModes();
     done.redraw = true;
   }
   if (events & kResize) done.redraw = true;
