@@ -61,6 +61,9 @@ jobs=$(nproc 2>/dev/null || echo 2)
 # empty: a test's leftovers would pile up in a machine's /tmp night after
 # night.
 suite_tmp=$(mktemp -d)
+# Open to all as /tmp is: the DOS suites run the emulator as an unprivileged
+# user, who has to reach the work folders made under it.
+chmod 1777 "$suite_tmp"
 trap 'rm -rf "$suite_tmp"' EXIT
 export TMPDIR=$suite_tmp
 # A stock shell's soft limit on open files: a test that leaks descriptors
