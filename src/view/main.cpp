@@ -285,6 +285,7 @@ int ExportFiles(const Arguments& args) {
   }
   int code = 0;
   for (const char* name : args.files) {
+    if (target.write_error != 0) break;  // the first failed write ends the run
     if (!ShowNamedFile(target, name)) code = 1;
   }
   AnsiFinish(text);
@@ -314,9 +315,12 @@ int main(int argc, char** argv) {
   ViewTarget target;
   int code = 0;
   if (!isatty(STDOUT_FILENO)) {
+    // As for the exports: a closed pipe is reported, not a silent death.
+    std::signal(SIGPIPE, SIG_IGN);
     AnsiText text;
     target.text = &text;
     for (const char* name : args.files) {
+      if (target.write_error != 0) break;  // the first failed write ends the run
       if (!ShowNamedFile(target, name)) code = 1;
     }
     AnsiFinish(text);

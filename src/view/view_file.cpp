@@ -45,6 +45,9 @@ int ShowDisplayFile(ViewTarget& target, int fd, std::size_t buffer_size) {
       FlushConsole(*target.console);
     } else {
       WriteAnsiOut(target, false);
+      // Nothing more of it can reach the reader: converting the rest would
+      // only delay the message (an endless input would never end).
+      if (target.write_error != 0) return 0;
     }
     if (last) return reader.error;
   }

@@ -17,8 +17,9 @@ struct ViewTarget {
 
 constexpr std::size_t kViewBufferSize = 64 * 1024;
 
-// Shows the open file `fd` to its end or its Ctrl-Z. Returns 0, or the errno
-// of a read that failed (what was read before it has been shown).
+// Shows the open file `fd` to its end or its Ctrl-Z, or up to the first
+// failed write of the ANSI text (`write_error`). Returns 0, or the errno of
+// a read that failed (what was read before it has been shown).
 int ShowDisplayFile(ViewTarget& target, int fd, std::size_t buffer_size = kViewBufferSize);
 
 // Writes the finished ANSI lines out (all of them, or only when many have

@@ -737,6 +737,19 @@ TEST(ViewExport, AnOutputThatCannotBeWrittenIsAFailure) {
   }
 }
 
+// A reader that goes away (head) ends the run at the write that fails, with
+// the message and 1, in every format: no endless conversion of an endless
+// input, and no silent death by SIGPIPE.
+TEST(ViewExport, TheFirstFailedWriteEndsTheRun) {
+  TempDir dir;
+  for (std::string format : {"", "--html", "--ansi"}) {
+    Finished f = RunCommand(dir.path, {"bash", "-c", "set -o pipefail; timeout 60 '" + ViewBinary() + "' " + format +
+                                                         " /dev/zero | head -c 100 > /dev/null"});
+    EXPECT_EQ(f.exit_code, 1) << "format '" << format << "'";
+    EXPECT_EQ(f.err, "dayroll-view: standard output: Broken pipe\n") << "format '" << format << "'";
+  }
+}
+
 // CP437 bytes and escapes are for a file: a terminal gets none of them.
 TEST(ViewExport, AnsiArtIsNotWrittenToATerminal) {
   TempDir dir;
