@@ -127,4 +127,5 @@ void AnsiApply(AnsiText& t, const DisplayToken& token, std::string_view bytes) {
 
 void AnsiFinish(AnsiText& t) {
   if (t.used > 0) EmitRow(t);
+  if (t.format == TextFormat::kAnsiArt) ArtEnd(t.art, t.out);
 }

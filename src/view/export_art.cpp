@@ -2,6 +2,7 @@
 
 #include "platform/posix/ansi.h"
 #include "platform/posix/cp437.h"
+#include "view/utf8.h"
 
 namespace {
 
@@ -73,6 +74,12 @@ void ArtRow(ArtState& a, const Cell* cells, int used, std::string& out) {
   out += "\r\n";
 }
 
+void ArtEnd(ArtState& a, std::string& out) {
+  // After a full last row or a clear the colours are still set: a shell's
+  // prompt after `cat` would take them.
+  SetColours(a, kStartupAttribute, out);
+}
+
 void ArtClearScreen(ArtState& a, unsigned char attribute, std::string& out) {
   SetColours(a, attribute, out);
   out += "\x1b[2J\x1b[H";
@@ -105,16 +112,10 @@ void AppendSauce(std::string& out, const SauceFields& fields, unsigned long long
 std::string Cp437OfUtf8(std::string_view utf8) {
   std::string out;
   for (std::size_t i = 0; i < utf8.size();) {
-    unsigned char lead = static_cast<unsigned char>(utf8[i]);
-    std::size_t n = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
-    char32_t cp = n == 1 ? lead : n == 2 ? (lead & 0x1Fu) : n == 3 ? (lead & 0x0Fu) : (lead & 0x07u);
-    bool valid = n > 0 && i + n <= utf8.size();
-    for (std::size_t k = 1; valid && k < n; ++k) {
-      unsigned char cont = static_cast<unsigned char>(utf8[i + k]);
-      valid = (cont & 0xC0) == 0x80;
-      cp = cp << 6 | (cont & 0x3Fu);
-    }
-    i += valid ? n : 1;
+    Utf8Char c = NextUtf8(utf8, i);
+    bool valid = c.valid;
+    char32_t cp = c.code_point;
+    i += c.size;
     char byte = '?';
     if (valid && cp >= 0x20 && cp < 0x7F) {
       byte = static_cast<char>(cp);

@@ -1,11 +1,7 @@
 #include "view/export_page.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
 #include "platform/posix/cp437.h"
+#include "view/utf8.h"
 #include "view/view_console.h"
 
 namespace {
@@ -54,17 +50,22 @@ const GlyphTable& Glyphs() {
   return table;
 }
 
-// UTF-8 text from elsewhere (a font's names) as page text: the characters
-// that could open markup as references, controls as '?'.
+// UTF-8 text from elsewhere (the title, a font's names) as page text: the
+// characters that could open markup as references; a control, or a byte
+// that is not part of a UTF-8 character, as its CP437 glyph, as the page
+// shows a file's bytes.
 void AppendPageUtf8(std::string& out, std::string_view utf8) {
-  for (char ch : utf8) {
-    unsigned char b = static_cast<unsigned char>(ch);
-    if (b < 0x20 || b == 0x7F) {
-      out.push_back('?');
-    } else if (b < 0x80) {
-      out += Glyphs().text[b];
+  const GlyphTable& glyphs = Glyphs();
+  for (std::size_t i = 0; i < utf8.size();) {
+    Utf8Char c = NextUtf8(utf8, i);
+    unsigned char lead = static_cast<unsigned char>(utf8[i]);
+    // C1 controls are no characters of a page either.
+    if (!c.valid || c.size == 1 || (c.code_point >= 0x80 && c.code_point < 0xA0)) {
+      out += glyphs.text[lead];
+      ++i;
     } else {
-      out.push_back(ch);
+      out.append(utf8.substr(i, c.size));
+      i += c.size;
     }
   }
 }
@@ -98,64 +99,6 @@ void CloseScreen(PageState& p, std::string& out) {
   p.screen_rows = 0;
 }
 
-// Big-endian numbers of a font file, 0 past its end.
-unsigned Be16(std::string_view b, std::size_t at) {
-  if (at + 2 > b.size()) return 0;
-  return static_cast<unsigned>(static_cast<unsigned char>(b[at]) << 8 | static_cast<unsigned char>(b[at + 1]));
-}
-
-unsigned long Be32(std::string_view b, std::size_t at) { return static_cast<unsigned long>(Be16(b, at)) << 16 | Be16(b, at + 2); }
-
-void AppendUtf8(std::string& out, unsigned cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
-
-// One name of the font's name table as UTF-8: the Windows English one
-// (UTF-16), else a Unicode one, else a Macintosh one (ASCII kept, the rest
-// '?'). Empty when the font has none.
-std::string FontName(std::string_view font, std::size_t table, std::size_t table_length, unsigned name_id) {
-  unsigned count = Be16(font, table + 2);
-  std::size_t strings = table + Be16(font, table + 4);
-  int best_rank = 0;
-  std::string best;
-  for (unsigned i = 0; i < count; ++i) {
-    std::size_t record = table + 6 + 12 * static_cast<std::size_t>(i);
-    if (record + 12 > table + table_length) break;
-    unsigned platform = Be16(font, record), language = Be16(font, record + 4);
-    if (Be16(font, record + 6) != name_id) continue;
-    std::size_t length = Be16(font, record + 8), at = strings + Be16(font, record + 10);
-    if (at + length > font.size()) continue;
-    int rank = platform == 3 && language == 0x409 ? 4 : platform == 3 ? 3 : platform == 0 ? 2 : platform == 1 ? 1 : 0;
-    if (rank <= best_rank) continue;
-    std::string text;
-    if (platform == 1) {
-      for (std::size_t k = 0; k < length; ++k) {
-        unsigned char b = static_cast<unsigned char>(font[at + k]);
-        text.push_back(b < 0x80 ? static_cast<char>(b) : '?');
-      }
-    } else {
-      for (std::size_t k = 0; k + 1 < length; k += 2) {
-        unsigned unit = Be16(font, at + k);
-        // A character beyond the first plane (a surrogate pair) is shown as '?'.
-        AppendUtf8(text, unit >= 0xD800 && unit < 0xE000 ? '?' : unit);
-        if (unit >= 0xD800 && unit < 0xDC00) k += 2;
-      }
-    }
-    best_rank = rank;
-    best = text;
-  }
-  return best;
-}
-
 }  // namespace
 
 void AppendPageText(std::string& out, std::string_view cp437) {
@@ -165,7 +108,7 @@ void AppendPageText(std::string& out, std::string_view cp437) {
 
 void PageBegin(std::string& out, std::string_view title, const PageFont* font) {
   out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
-  AppendPageText(out, title);
+  AppendPageUtf8(out, title);
   out += "</title>\n<style>\n";
   if (font != nullptr) {
     out += "@font-face { font-family: \"dayroll embedded\"; src: url(\"data:font/";
@@ -275,61 +218,3 @@ void PageEnd(PageState& p, std::string& out, const PageFont* font) {
   out += "</body>\n</html>\n";
 }
 
-bool ParsePageFont(std::string bytes, PageFont& font, std::string& problem) {
-  std::string_view b = bytes;
-  unsigned long version = Be32(b, 0);
-  if (b.size() < 12 || (version != 0x00010000 && version != 0x4F54544F /* OTTO */ && version != 0x74727565 /* true */)) {
-    problem = "not a TrueType or OpenType font";
-    return false;
-  }
-  unsigned tables = Be16(b, 4);
-  std::size_t name = 0, name_length = 0;
-  for (unsigned i = 0; i < tables; ++i) {
-    std::size_t record = 12 + 16 * static_cast<std::size_t>(i);
-    if (record + 16 > b.size()) break;
-    if (b.substr(record, 4) == "name") {
-      name = Be32(b, record + 8);
-      name_length = Be32(b, record + 12);
-    }
-  }
-  if (name == 0 || name + 6 > b.size() || name_length > b.size() - name) {
-    problem = "the font has no name table";
-    return false;
-  }
-  std::string full = FontName(b, name, name_length, 4);
-  if (full.empty()) full = FontName(b, name, name_length, 1);
-  std::string copyright = FontName(b, name, name_length, 0);
-  std::string licence = FontName(b, name, name_length, 13);
-  if (licence.empty()) licence = FontName(b, name, name_length, 14);
-  if (copyright.empty() && licence.empty()) {
-    // The page must say whose the font is and under what terms.
-    problem = "the font names neither its copyright nor its licence";
-    return false;
-  }
-  font.format = version == 0x4F54544F ? "opentype" : "truetype";
-  font.credit = "Font: " + (full.empty() ? std::string("embedded") : full);
-  if (!copyright.empty()) font.credit += ". " + copyright;
-  if (!licence.empty()) font.credit += ". Licence: " + licence;
-  font.bytes = std::move(bytes);
-  return true;
-}
-
-bool ReadPageFont(int fd, PageFont& font, std::string& problem) {
-  std::string bytes;
-  char buffer[64 * 1024];
-  for (;;) {
-    ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      problem = std::strerror(errno);
-      return false;
-    }
-    if (n == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(n));
-    if (bytes.size() > kMaxPageFontBytes) {
-      problem = "larger than 4 MiB, too large to embed";
-      return false;
-    }
-  }
-  return ParsePageFont(std::move(bytes), font, problem);
-}

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "screen/console.h"
+#include "view/page_font.h"
 
 enum class PageBreak : unsigned char {
   kNone,
@@ -27,14 +28,8 @@ struct PageState {
   unsigned char background = 0;
 };
 
-// A font embedded in the page (`--font`), with what the page must say of it.
-struct PageFont {
-  std::string bytes;   // the whole font file
-  std::string format;  // "truetype" or "opentype"
-  std::string credit;  // UTF-8: its name, copyright and licence, from the font itself
-};
-
-// The page's head and the opening of its body. `title` is CP437.
+// The page's head and the opening of its body. `title` is UTF-8 (a control
+// or a byte that is not UTF-8 shows as its CP437 glyph).
 void PageBegin(std::string& out, std::string_view title, const PageFont* font);
 void PageRow(PageState& p, const Cell* cells, int used, std::string& out);
 // A clear in `attribute`: the next row starts a new screen of its background.
@@ -46,11 +41,3 @@ void PageEnd(PageState& p, std::string& out, const PageFont* font);
 // CP437 bytes as page text: glyphs as UTF-8, "<", ">", "&" and the quotes
 // as character references.
 void AppendPageText(std::string& out, std::string_view cp437);
-
-// Reads a TrueType or OpenType font from `fd` for embedding: at most
-// kMaxPageFontBytes, with a name table that names its copyright or licence.
-// False with `problem` set when it cannot be used.
-inline constexpr std::size_t kMaxPageFontBytes = 4 * 1024 * 1024;
-bool ReadPageFont(int fd, PageFont& font, std::string& problem);
-// The same from bytes in memory.
-bool ParsePageFont(std::string bytes, PageFont& font, std::string& problem);

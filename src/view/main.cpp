@@ -272,7 +272,8 @@ int ExportFiles(const Arguments& args) {
       return 1;
     }
   }
-  std::string title = Cp437OfUtf8(args.title != nullptr ? std::string_view(args.title) : BaseName(args.files[0]));
+  // The page is UTF-8 and keeps the title as given; only the record is CP437.
+  std::string title(args.title != nullptr ? std::string_view(args.title) : BaseName(args.files[0]));
 
   ViewTarget target;
   AnsiText text;
@@ -293,7 +294,7 @@ int ExportFiles(const Arguments& args) {
     PageEnd(text.page, text.out, args.font != nullptr ? &font : nullptr);
   } else if (!args.no_sauce) {
     SauceFields fields;
-    fields.title = title;
+    fields.title = Cp437OfUtf8(title);
     fields.author = Cp437OfUtf8(args.author != nullptr ? args.author : "");
     fields.group = Cp437OfUtf8(args.group != nullptr ? args.group : "");
     fields.date = TodayDigits();
