@@ -271,6 +271,79 @@ class Page(unittest.TestCase):
                                 self.assertIn(bg, block, where + ": no background")
 
 
+# The bytes a display file acts on instead of showing: bell, backspace, LF,
+# CR and the Ctrl-Z that ends it.
+ACTED_ON = {0x07, 0x08, 0x0A, 0x0D, 0x1A}
+
+
+class Glyphs(unittest.TestCase):
+    """Every glyph of CP437 in the page stays in its cell: with the PC font
+    each in its own 8 x 16 box, and with the font a reader has instead
+    (the monospace fallback) each one cell wide, so no row grows past 80
+    cells and loses its end."""
+
+    def screenshot_rows(self, fallback):
+        from PIL import Image
+        glyphs = [b for b in range(256) if b not in ACTED_ON]
+        # 39 glyphs a row, each with a blank after it, then a blank and a
+        # full block in column 80 that shows where the row ends (and wraps
+        # to the next, as on the PC).
+        rows = [glyphs[i:i + 39] for i in range(0, len(glyphs), 39)]
+        data = b"".join(b"".join(bytes([g, 0x20]) for g in row).ljust(79, b" ") + b"\xdb" for row in rows)
+        data += b"\xdb" * 80
+        work = tempfile.mkdtemp(dir=Boards.work)
+        source = os.path.join(work, "GLYPHS.BBS")
+        with open(source, "wb") as f:
+            f.write(data)
+        done = run([VIEW, "--html", source])
+        self.assertEqual(done.returncode, 0, done.stderr)
+        page = done.stdout.decode("utf-8")
+        if fallback:
+            # As on a machine without the PC font: the browser's own monospace.
+            self.assertIn('"Px IBM VGA8", monospace', page)
+            page = page.replace('"Px IBM VGA8", monospace', '"no such font here", monospace')
+        path = os.path.join(work, "glyphs.html")
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(page)
+        shot = os.path.join(work, "glyphs.png")
+        chromium(path, "--window-size=1400,%d" % (16 * (len(rows) + 1) + 64), "--hide-scrollbars",
+                 "--screenshot=" + shot)
+        return rows, Image.open(shot).convert("RGB")
+
+    def test_each_glyph_in_its_box_in_the_pc_font(self):
+        rows, image = self.screenshot_rows(False)
+        black, grey = PALETTE[0], PALETTE[7]
+        for r, row in enumerate(rows):
+            y0 = 16 + 16 * r
+            for k, glyph in enumerate(row):
+                x0 = 16 + 8 * (2 * k)
+                where = "byte %02X" % glyph
+                inside = {image.getpixel((x, y)) for y in range(y0, y0 + 16) for x in range(x0, x0 + 8)}
+                self.assertLessEqual(inside, {black, grey}, where)
+                # The blank after it: nothing of the glyph spills over.
+                after = {image.getpixel((x, y)) for y in range(y0, y0 + 16) for x in range(x0 + 8, x0 + 16)}
+                self.assertEqual(after, {black}, where + ": spills into the next cell")
+            # The row's end is where 80 cells end.
+            block = {image.getpixel((x, y)) for y in range(y0, y0 + 16) for x in range(16 + 79 * 8, 16 + 80 * 8)}
+            self.assertEqual(block, {grey}, "row %d: the last cell is not where column 80 is" % (r + 1))
+
+    def test_each_glyph_one_cell_wide_in_the_fallback(self):
+        rows, image = self.screenshot_rows(True)
+        grey = PALETTE[7]
+
+        def right_edge(r):
+            y = 16 + 16 * r + 8
+            xs = [x for x in range(image.size[0]) if image.getpixel((x, y)) == grey]
+            return max(xs) if xs else -1
+
+        # The last row, 80 full blocks, is 80 cells of the fallback font.
+        width = right_edge(len(rows))
+        self.assertGreater(width, 16 + 80 * 5, "no row of full blocks")
+        for r, row in enumerate(rows):
+            self.assertAlmostEqual(right_edge(r), width, delta=1,
+                                   msg="row %d (bytes %02X-%02X) is not 80 cells wide" % (r + 1, row[0], row[-1]))
+
+
 def tmux_screen(work, command):
     """The 80 x 25 screen of a tmux terminal once `command` has ended: per row
     a list of (glyph, fg, bg) in PC colour numbers."""
