@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "screen/console.h"
 #include "text/text_file.h"
 #include "view/ansi_text.h"
+#include "view/bulletin_reading.h"
 #include "view/view_file.h"
 
 namespace {
@@ -46,6 +48,8 @@ constexpr std::string_view kHelp =
     "      --author=TEXT   with --ansi: the record's author (20 characters)\n"
     "      --group=TEXT    with --ansi: the record's group (20 characters)\n"
     "      --no-sauce      with --ansi: no Ctrl-Z and no record at the end\n"
+    "      --json          write one bulletin dayroll made as JSON: the board,\n"
+    "                        the day, the callers and the calls by hour\n"
     "      --title=TEXT    the page's or the record's title (35 characters\n"
     "                        in the record); the first file's name if not given\n"
     "      --help          display this help and exit\n"
@@ -57,6 +61,7 @@ constexpr std::string_view kHelp =
     "Examples:\n"
     "  dayroll-view --html --title='Callers of today' CALLERS.BBS > callers.html\n"
     "  dayroll-view --ansi --author=Sysop --group='My BBS' CALLERS.BBS > CALLERS.ANS\n"
+    "  dayroll-view --json BULLETIN.BBS > callers.json\n"
     "\n"
     "Exit status: 0 when every file was shown, 1 when a file could not be\n"
     "read (the others are still shown) or the output could not be written,\n"
@@ -82,7 +87,11 @@ std::string Printable(std::string_view name) {
   return out;
 }
 
-enum class Export : unsigned char { kNone, kPage, kAnsiArt };
+enum class Export : unsigned char { kNone, kPage, kAnsiArt, kJson };
+
+std::string_view ExportOption(Export format) {
+  return format == Export::kPage ? "--html" : format == Export::kAnsiArt ? "--ansi" : "--json";
+}
 
 // What the arguments ask for: the files to show, or an answer and an exit.
 struct Arguments {
@@ -135,7 +144,8 @@ Arguments ReadArguments(int argc, char** argv) {
       name = arg.substr(0, equals);
       value = argv[i] + equals + 1;
     }
-    bool flag = name == "--help" || name == "--version" || name == "--html" || name == "--ansi" || name == "--no-sauce";
+    bool flag = name == "--help" || name == "--version" || name == "--html" || name == "--ansi" || name == "--json" ||
+                name == "--no-sauce";
     bool valued = name == "--title" || name == "--author" || name == "--group" || name == "--font";
     if (!flag && !valued) return Refuse(a, "unrecognized option " + Quoted(arg));
     if (flag && value != nullptr) return Refuse(a, "option " + Quoted(name) + " doesn't allow an argument");
@@ -148,10 +158,10 @@ Arguments ReadArguments(int argc, char** argv) {
       a.answered = true;
       return a;
     }
-    if (name == "--html" || name == "--ansi") {
-      Export format = name == "--html" ? Export::kPage : Export::kAnsiArt;
+    if (name == "--html" || name == "--ansi" || name == "--json") {
+      Export format = name == "--html" ? Export::kPage : name == "--ansi" ? Export::kAnsiArt : Export::kJson;
       if (a.format != Export::kNone && a.format != format) {
-        return Refuse(a, "options '--html' and '--ansi' cannot be used together");
+        return Refuse(a, "options " + Quoted(ExportOption(a.format)) + " and " + Quoted(name) + " cannot be used together");
       }
       a.format = format;
     } else if (name == "--no-sauce") {
@@ -169,7 +179,10 @@ Arguments ReadArguments(int argc, char** argv) {
   }
   if (!ansi_only.empty() && a.format != Export::kAnsiArt) return Refuse(a, "option " + Quoted(ansi_only) + " needs --ansi");
   if (a.font != nullptr && a.format != Export::kPage) return Refuse(a, "option '--font' needs --html");
-  if (a.title != nullptr && a.format == Export::kNone) return Refuse(a, "option '--title' needs --html or --ansi");
+  if (a.title != nullptr && a.format != Export::kPage && a.format != Export::kAnsiArt) {
+    return Refuse(a, "option '--title' needs --html or --ansi");
+  }
+  if (a.format == Export::kJson && a.files.size() > 1) return Refuse(a, "option '--json' takes one FILE");
   return a;
 }
 
@@ -304,6 +317,64 @@ int ExportFiles(const Arguments& args) {
   return WriteOutFailure(target) != 0 ? 1 : code;
 }
 
+// This year, for the century of the bulletin's two-digit year.
+int ThisYear() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  return localtime_r(&now, &local) == nullptr ? 2000 : local.tm_year + 1900;
+}
+
+// --json: the bulletin's callers as data. The document is written as the
+// rows are read, and ends well only when the file was a dayroll bulletin
+// to its end; else the run ends with 1 and the message.
+int ExportJson(const char* name) {
+  std::signal(SIGPIPE, SIG_IGN);
+  int fd = OpenForReading(name);
+  if (fd < 0) {
+    WriteAllBytes(STDERR_FILENO, "dayroll-view: " + Printable(name) + ": " + std::strerror(errno) + "\n");
+    return 1;
+  }
+  auto buffer = std::make_unique<char[]>(kViewBufferSize);
+  TextReader reader;
+  AttachReader(reader, fd, buffer.get(), static_cast<long>(kViewBufferSize));
+  BulletinReading reading;
+  std::string out = "{\"rows\": [";
+  bool bulletin = true;
+  int write_error = 0;
+  while (bulletin && write_error == 0 && !TextAtEnd(reader)) {
+    BoundedText<256> line;
+    ReadTextLine(reader, line);
+    CallerFields row;
+    bool is_row = false;
+    // No line of a bulletin comes near the 256 bytes a line is cut to.
+    bulletin = line.length < 256 && ReadBulletinLine(reading, std::string_view(line.bytes, static_cast<std::size_t>(line.length)), row, is_row);
+    if (!is_row) continue;
+    out += reading.rows == 1 ? "\n" : ",\n";
+    AppendJsonRow(out, row);
+    if (out.size() >= 32 * 1024) {
+      if (!WriteAllBytes(STDOUT_FILENO, out)) write_error = errno;
+      out.clear();
+    }
+  }
+  int read_error = reader.error;
+  close(fd);
+  if (write_error == 0 && read_error != 0) {
+    WriteAllBytes(STDERR_FILENO, "dayroll-view: " + Printable(name) + ": " + std::strerror(read_error) + "\n");
+    return 1;
+  }
+  if (write_error == 0 && !(bulletin && EndBulletinReading(reading))) {
+    WriteAllBytes(STDERR_FILENO, "dayroll-view: " + Printable(name) + ": not a dayroll bulletin\n");
+    return 1;
+  }
+  if (write_error == 0) {
+    AppendJsonEnd(out, reading, ThisYear());
+    if (!WriteAllBytes(STDOUT_FILENO, out)) write_error = errno;
+  }
+  ViewTarget target;
+  target.write_error = write_error;
+  return WriteOutFailure(target);
+}
+
 int main(int argc, char** argv) {
   Arguments args = ReadArguments(argc, argv);
   if (args.answered) return args.code;
@@ -311,6 +382,7 @@ int main(int argc, char** argv) {
     WriteAllBytes(STDERR_FILENO, kUsage);
     return 1;
   }
+  if (args.format == Export::kJson) return ExportJson(args.files[0]);
   if (args.format != Export::kNone) return ExportFiles(args);
 
   ViewTarget target;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "view/ansi_text.h"
+#include "view/bulletin_reading.h"
 #include "view/export_art.h"
 #include "view/export_page.h"
 #include "view_support.h"
@@ -403,6 +404,36 @@ TEST(Art, CommandLineTextAsCp437) {
       {"bad \xff\xc3 end", "bad ?? end"},
   };
   for (auto [utf8, cp437] : cases) EXPECT_EQ(Cp437OfUtf8(utf8), cp437) << utf8;
+}
+
+// The bulletin's day has two digits of year: the century is the one that
+// puts it nearest to this year.
+TEST(Json, TheDayInIso8601) {
+  const struct {
+    std::string_view today;
+    int this_year;
+    std::string_view iso;
+  } cases[] = {
+      {"03/02/93", 2027, "1993-03-02"}, {"01/02/27", 2027, "2027-01-02"}, {"12/31/76", 2027, "2076-12-31"},
+      {"12/31/77", 2027, "1977-12-31"}, {"03/02/93", 1993, "1993-03-02"}, {"01/01/00", 1999, "2000-01-01"},
+      {"3/2/93", 2027, ""},             {"03-02-93", 2027, ""},           {"03/0x/93", 2027, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsoDate(c.today, c.this_year), c.iso) << c.today << " in " << c.this_year;
+}
+
+TEST(Json, TextEscapedAsJsonRequires) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"SUSAN KLEIN", "SUSAN KLEIN"},
+      {"\"q\" \\ /", "\\\"q\\\" \\\\ /"},
+      {"\x01\x1b[31m\x7f\t", "\\u0001\\u001b[31m\\u007f\\u0009"},
+      {"Z\x81rich \xba\xcd", "Zürich ║═"},
+      {"<script>&", "<script>&"},
+  };
+  for (auto [cp437, json] : cases) {
+    std::string out;
+    AppendJsonText(out, cp437);
+    EXPECT_EQ(out, json) << cp437;
+  }
 }
 
 }  // namespace
