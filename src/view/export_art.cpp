@@ -2,6 +2,7 @@
 
 #include "platform/posix/ansi.h"
 #include "platform/posix/cp437.h"
+#include "view/text_rows.h"
 #include "view/utf8.h"
 
 namespace {
@@ -128,3 +129,23 @@ std::string Cp437OfUtf8(std::string_view utf8) {
   }
   return out;
 }
+
+namespace {
+
+void ArtWriterBegin(TextRows& t, const ExportOptions&) { ArtBegin(t.out); }
+void ArtWriterRow(TextRows& t) { ArtRow(t.art, t.row, t.used, t.out); }
+void ArtWriterClear(TextRows& t) { ArtClearScreen(t.art, t.attribute, t.out); }
+// A pause is left out: there is no one to press a key.
+void ArtWriterPause(TextRows&) {}
+
+void ArtWriterEnd(TextRows& t, const ExportOptions& options) {
+  ArtEnd(t.art, t.out);
+  if (!options.sauce_record) return;
+  SauceFields fields = options.sauce;
+  fields.title = Cp437OfUtf8(options.title);  // only the record needs CP437
+  AppendSauce(t.out, fields, t.written + t.out.size(), t.art.lines);
+}
+
+}  // namespace
+
+const RowWriter kArtWriter = {ArtWriterBegin, ArtWriterRow, ArtWriterClear, ArtWriterPause, ArtWriterEnd, true};

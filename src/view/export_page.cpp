@@ -2,6 +2,7 @@
 
 #include "platform/posix/cp437.h"
 #include "view/utf8.h"
+#include "view/text_rows.h"
 #include "view/view_console.h"
 
 namespace {
@@ -218,3 +219,15 @@ void PageEnd(PageState& p, std::string& out, const PageFont* font) {
   out += "</body>\n</html>\n";
 }
 
+
+namespace {
+
+void PageWriterBegin(TextRows& t, const ExportOptions& options) { PageBegin(t.out, options.title, options.font); }
+void PageWriterRow(TextRows& t) { PageRow(t.page, t.row, t.used, t.out); }
+void PageWriterClear(TextRows& t) { PageClearScreen(t.page, t.attribute); }
+void PageWriterPause(TextRows& t) { PagePause(t.page, t.used > 0); }
+void PageWriterEnd(TextRows& t, const ExportOptions& options) { PageEnd(t.page, t.out, options.font); }
+
+}  // namespace
+
+const RowWriter kPageWriter = {PageWriterBegin, PageWriterRow, PageWriterClear, PageWriterPause, PageWriterEnd, true};

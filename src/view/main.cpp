@@ -11,10 +11,12 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <ctime>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "dayroll_version.h"
@@ -23,7 +25,7 @@
 #include "platform/posix/posix.h"
 #include "screen/console.h"
 #include "text/text_file.h"
-#include "view/ansi_text.h"
+#include "view/text_rows.h"
 #include "view/bulletin_reading.h"
 #include "view/view_file.h"
 
@@ -87,18 +89,17 @@ std::string Printable(std::string_view name) {
   return out;
 }
 
-enum class Export : unsigned char { kNone, kPage, kAnsiArt, kJson };
-
-std::string_view ExportOption(Export format) {
-  return format == Export::kPage ? "--html" : format == Export::kAnsiArt ? "--ansi" : "--json";
-}
+// The options that choose an output, and what each chooses.
+constexpr std::pair<std::string_view, OutputFormat> kFormatOptions[] = {
+    {"--html", OutputFormat::kPage}, {"--ansi", OutputFormat::kAnsiArt}, {"--json", OutputFormat::kJson}};
 
 // What the arguments ask for: the files to show, or an answer and an exit.
 struct Arguments {
   std::vector<const char*> files;
   bool answered = false;  // --help, --version or a bad option: exit with `code`
   int code = 0;
-  Export format = Export::kNone;
+  std::string_view format_option;  // the option that chose `format`; empty: none did
+  OutputFormat format = OutputFormat::kUtf8Text;
   const char* title = nullptr;
   const char* author = nullptr;
   const char* group = nullptr;
@@ -158,12 +159,14 @@ Arguments ReadArguments(int argc, char** argv) {
       a.answered = true;
       return a;
     }
-    if (name == "--html" || name == "--ansi" || name == "--json") {
-      Export format = name == "--html" ? Export::kPage : name == "--ansi" ? Export::kAnsiArt : Export::kJson;
-      if (a.format != Export::kNone && a.format != format) {
-        return Refuse(a, "options " + Quoted(ExportOption(a.format)) + " and " + Quoted(name) + " cannot be used together");
+    const auto* chooses = std::find_if(std::begin(kFormatOptions), std::end(kFormatOptions),
+                                       [&](const auto& option) { return option.first == name; });
+    if (chooses != std::end(kFormatOptions)) {
+      if (!a.format_option.empty() && a.format_option != chooses->first) {
+        return Refuse(a, "options " + Quoted(a.format_option) + " and " + Quoted(name) + " cannot be used together");
       }
-      a.format = format;
+      a.format_option = chooses->first;
+      a.format = chooses->second;
     } else if (name == "--no-sauce") {
       a.no_sauce = true;
     } else if (name == "--title") {
@@ -177,12 +180,12 @@ Arguments ReadArguments(int argc, char** argv) {
     }
     if ((name == "--no-sauce" || name == "--author" || name == "--group") && ansi_only.empty()) ansi_only = name;
   }
-  if (!ansi_only.empty() && a.format != Export::kAnsiArt) return Refuse(a, "option " + Quoted(ansi_only) + " needs --ansi");
-  if (a.font != nullptr && a.format != Export::kPage) return Refuse(a, "option '--font' needs --html");
-  if (a.title != nullptr && a.format != Export::kPage && a.format != Export::kAnsiArt) {
+  if (!ansi_only.empty() && a.format != OutputFormat::kAnsiArt) return Refuse(a, "option " + Quoted(ansi_only) + " needs --ansi");
+  if (a.font != nullptr && a.format != OutputFormat::kPage) return Refuse(a, "option '--font' needs --html");
+  if (a.title != nullptr && a.format != OutputFormat::kPage && a.format != OutputFormat::kAnsiArt) {
     return Refuse(a, "option '--title' needs --html or --ansi");
   }
-  if (a.format == Export::kJson && a.files.size() > 1) return Refuse(a, "option '--json' takes one FILE");
+  if (a.format == OutputFormat::kJson && a.files.size() > 1) return Refuse(a, "option '--json' takes one FILE");
   return a;
 }
 
@@ -204,7 +207,7 @@ void Report(ViewTarget& target, std::string_view name, std::string_view reason) 
     g_deferred_messages += message;
     return;
   }
-  WriteAnsiOut(target, true);  // the lines before it come first in a shared stream
+  WriteRowsOut(target, true);  // the lines before it come first in a shared stream
   WriteAllBytes(STDERR_FILENO, message);
 }
 
@@ -227,7 +230,7 @@ bool ShowNamedFile(ViewTarget& target, const char* name) {
 // The rows the text scrolls in: the screen's 25, or the terminal's own when
 // it has fewer (80 x 24 is common), or the last line and a pause's prompt
 // would sit below what it shows.
-int TextRows() {
+int ScrollRows() {
   int columns = 0, rows = 0;
   AskTerminalSize(columns, rows);
   return rows < kScreenRows ? rows : kScreenRows;
@@ -268,7 +271,7 @@ std::string TodayDigits() {
 int ExportFiles(const Arguments& args) {
   // A closed pipe is a failed write to report, not a silent end.
   std::signal(SIGPIPE, SIG_IGN);
-  bool page = args.format == Export::kPage;
+  bool page = args.format == OutputFormat::kPage;
   if (!page && isatty(STDOUT_FILENO)) {
     // CP437 and escape sequences are for a file, not for this terminal.
     WriteAllBytes(STDERR_FILENO, "dayroll-view: standard output is a terminal: redirect the art to a file\n");
@@ -285,35 +288,28 @@ int ExportFiles(const Arguments& args) {
       return 1;
     }
   }
+  ExportOptions options;
   // The page is UTF-8 and keeps the title as given; only the record is CP437.
-  std::string title(args.title != nullptr ? std::string_view(args.title) : BaseName(args.files[0]));
+  options.title = args.title != nullptr ? std::string_view(args.title) : BaseName(args.files[0]);
+  options.font = args.font != nullptr ? &font : nullptr;
+  options.sauce_record = !args.no_sauce;
+  options.sauce.author = Cp437OfUtf8(args.author != nullptr ? args.author : "");
+  options.sauce.group = Cp437OfUtf8(args.group != nullptr ? args.group : "");
+  options.sauce.date = TodayDigits();
 
   ViewTarget target;
-  AnsiText text;
-  text.format = page ? TextFormat::kPage : TextFormat::kAnsiArt;
+  TextRows text;
+  UseFormat(text, args.format);
   target.text = &text;
-  if (page) {
-    PageBegin(text.out, title, args.font != nullptr ? &font : nullptr);
-  } else {
-    ArtBegin(text.out);
-  }
+  text.writer->begin(text, options);
   int code = 0;
   for (const char* name : args.files) {
     if (target.write_error != 0) break;  // the first failed write ends the run
     if (!ShowNamedFile(target, name)) code = 1;
   }
-  AnsiFinish(text);
-  if (page) {
-    PageEnd(text.page, text.out, args.font != nullptr ? &font : nullptr);
-  } else if (!args.no_sauce) {
-    SauceFields fields;
-    fields.title = Cp437OfUtf8(title);
-    fields.author = Cp437OfUtf8(args.author != nullptr ? args.author : "");
-    fields.group = Cp437OfUtf8(args.group != nullptr ? args.group : "");
-    fields.date = TodayDigits();
-    AppendSauce(text.out, fields, text.written + text.out.size(), text.art.lines);
-  }
-  WriteAnsiOut(target, true);
+  RowsFinish(text);
+  text.writer->end(text, options);
+  WriteRowsOut(target, true);
   return WriteOutFailure(target) != 0 ? 1 : code;
 }
 
@@ -382,22 +378,22 @@ int main(int argc, char** argv) {
     WriteAllBytes(STDERR_FILENO, kUsage);
     return 1;
   }
-  if (args.format == Export::kJson) return ExportJson(args.files[0]);
-  if (args.format != Export::kNone) return ExportFiles(args);
+  if (args.format == OutputFormat::kJson) return ExportJson(args.files[0]);
+  if (!args.format_option.empty()) return ExportFiles(args);
 
   ViewTarget target;
   int code = 0;
   if (!isatty(STDOUT_FILENO)) {
     // As for the exports: a closed pipe is reported, not a silent death.
     std::signal(SIGPIPE, SIG_IGN);
-    AnsiText text;
+    TextRows text;
     target.text = &text;
     for (const char* name : args.files) {
       if (target.write_error != 0) break;  // the first failed write ends the run
       if (!ShowNamedFile(target, name)) code = 1;
     }
-    AnsiFinish(text);
-    WriteAnsiOut(target, true);
+    RowsFinish(text);
+    WriteRowsOut(target, true);
     return WriteOutFailure(target) != 0 ? 1 : code;
   }
 
@@ -408,7 +404,7 @@ int main(int argc, char** argv) {
   target.console = &c;
   target.pause.wait = isatty(STDIN_FILENO) != 0;
   target.pause.key_fd = STDIN_FILENO;
-  SetWindow(c, 1, 1, kScreenColumns, TextRows());
+  SetWindow(c, 1, 1, kScreenColumns, ScrollRows());
   for (const char* name : args.files) {
     if (!ShowNamedFile(target, name)) code = 1;
   }

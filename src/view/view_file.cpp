@@ -7,7 +7,7 @@
 #include "platform/posix/posix.h"
 #include "text/text_file.h"
 
-void WriteAnsiOut(ViewTarget& target, bool all) {
+void WriteRowsOut(ViewTarget& target, bool all) {
   std::string& out = target.text->out;
   if (out.empty() || (!all && out.size() < 32 * 1024)) return;
   if (target.write_error == 0 && !WriteAllBytes(target.out_fd, out)) target.write_error = errno;
@@ -37,14 +37,14 @@ int ShowDisplayFile(ViewTarget& target, int fd, std::size_t buffer_size) {
       if (target.console != nullptr) {
         ConsoleApply(*target.console, token, bytes, target.pause);
       } else {
-        AnsiApply(*target.text, token, bytes);
+        RowsApply(*target.text, token, bytes);
       }
       reader.pos += static_cast<long>(token.size);
     }
     if (target.console != nullptr) {
       FlushConsole(*target.console);
     } else {
-      WriteAnsiOut(target, false);
+      WriteRowsOut(target, false);
       // Nothing more of it can reach the reader: converting the rest would
       // only delay the message (an endless input would never end).
       if (target.write_error != 0) return 0;

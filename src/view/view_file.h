@@ -4,12 +4,12 @@
 #include <cstddef>
 
 #include "screen/console.h"
-#include "view/ansi_text.h"
+#include "view/text_rows.h"
 #include "view/view_console.h"
 
 struct ViewTarget {
   Console* console = nullptr;  // set: the file is shown on the console
-  AnsiText* text = nullptr;    // otherwise: it becomes ANSI text
+  TextRows* text = nullptr;    // otherwise: it becomes ANSI text
   ViewPause pause;
   int out_fd = 1;              // where the ANSI text is written
   int write_error = 0;         // errno of a failed write of it; the rest is dropped
@@ -24,4 +24,4 @@ int ShowDisplayFile(ViewTarget& target, int fd, std::size_t buffer_size = kViewB
 
 // Writes the finished ANSI lines out (all of them, or only when many have
 // gathered).
-void WriteAnsiOut(ViewTarget& target, bool all);
+void WriteRowsOut(ViewTarget& target, bool all);

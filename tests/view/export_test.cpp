@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "view/ansi_text.h"
+#include "view/text_rows.h"
 #include "view/bulletin_reading.h"
 #include "view/export_art.h"
 #include "view/export_page.h"
@@ -17,15 +17,20 @@ using namespace std::string_view_literals;
 
 // The body of a page: the screens, the breaks and the closing tags.
 std::string PageBody(std::string_view file) {
-  AnsiText text;
-  std::string out = AsFormat(text, TextFormat::kPage, file);
+  TextRows text;
+  std::string out = AsFormat(text, OutputFormat::kPage, file);
   PageEnd(text.page, out, nullptr);
   return out;
 }
 
+// The art of a file as its writer ends it, without the record.
 std::string Art(std::string_view file) {
-  AnsiText text;
-  return AsFormat(text, TextFormat::kAnsiArt, file);
+  TextRows text;
+  AsFormat(text, OutputFormat::kAnsiArt, file);
+  ExportOptions no_record;
+  no_record.sauce_record = false;
+  text.writer->end(text, no_record);
+  return text.out;
 }
 
 constexpr std::string_view kPageEnd = "</body>\n</html>\n";
@@ -364,8 +369,8 @@ TEST(Art, NoLineBreakAfterThe80thColumn) {
   EXPECT_EQ(Art(full + "@CLS@a"), full + "\x1b[2J\x1b[Ha\r\n");
   // A last row of 80 columns in a colour: the reset after it, no line break.
   EXPECT_EQ(Art("@1E@" + full), "\x1b[0;1;33;44m" + full + "\x1b[0m");
-  AnsiText text;
-  AsFormat(text, TextFormat::kAnsiArt, full + "\r\n\r\n" + full);
+  TextRows text;
+  AsFormat(text, OutputFormat::kAnsiArt, full + "\r\n\r\n" + full);
   EXPECT_EQ(text.art.lines, 4u);
 }
 
