@@ -107,8 +107,16 @@ void AppendPageText(std::string& out, std::string_view cp437) {
   for (char ch : cp437) out += t.text[static_cast<unsigned char>(ch)];
 }
 
-void PageBegin(std::string& out, std::string_view title, const PageFont* font) {
-  out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
+void PageBegin(std::string& out, std::string_view title, const PageFont* font, std::string_view lang) {
+  out += "<!DOCTYPE html>\n<html lang=\"";
+  AppendPageUtf8(out, lang);
+  out +=
+      "\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+      // Defence in depth: no script runs and nothing is loaded from outside,
+      // whatever a file or a font holds.
+      "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'; "
+      "font-src data:\">\n<title>";
   AppendPageUtf8(out, title);
   out += "</title>\n<style>\n";
   if (font != nullptr) {
@@ -121,21 +129,29 @@ void PageBegin(std::string& out, std::string_view title, const PageFont* font) {
     out += "\"); }\n";
   }
   // The PC's own font where the reader has it, 8 x 16 cells as on a VGA.
+  out += ":root { color-scheme: dark; }\n";
   out += "body { margin: 0; padding: 16px; background: #202020; color: #AAAAAA; font-family: ";
   if (font != nullptr) out += "\"dayroll embedded\", ";
   out +=
       "\"Px IBM VGA8\", monospace; font-size: 16px; line-height: 16px; }\n"
-      ".screen { width: 80ch; background: #000000; margin: 0 0 16px 0; }\n"
-      ".screen > div { height: 16px; white-space: pre; overflow: hidden; }\n"
-      ".pause { margin: 0 0 16px 0; color: #FFFFFF; }\n"
-      ".credit { margin: 0; font-family: sans-serif; font-size: 12px; }\n";
+      ".screen { width: 80ch; background: #000000; margin: 0 0 1em 0; }\n"
+      ".screen > div { height: 1em; white-space: pre; overflow: hidden; }\n"
+      ".pause { margin: 0 0 1em 0; color: #FFFFFF; }\n"
+      ".credit { margin: 0; font-family: sans-serif; font-size: 12px; }\n"
+      // A phone: the 80 columns fit its width. A wide screen: the cells
+      // grow by a whole factor, so the font's pixels stay square and crisp.
+      "@media (max-width: 671px) { body { padding: 8px; font-size: calc((100vw - 16px) / 40); "
+      "line-height: calc((100vw - 16px) / 40); } }\n"
+      "@media (min-width: 1344px) { body { padding: 32px; font-size: 32px; line-height: 32px; } }\n"
+      "@media (min-width: 2016px) { body { padding: 48px; font-size: 48px; line-height: 48px; } }\n";
   // A screen cleared in another background than black, "b" and its digit.
   for (int bg = 1; bg < 8; ++bg) {
     out += ".screen.b";
     out += kHex[bg];
     out += " { background: ";
     out += kPalette[bg];
-    out += "; }\n";
+    // All 25 rows of the screen stand in its colour, as on the console.
+    out += "; min-height: 25em; }\n";
   }
   // A class per attribute, "a" and its two hex digits: the first names the
   // background, the second the foreground, so 24 rules cover all 128.
@@ -157,6 +173,11 @@ void PageBegin(std::string& out, std::string_view title, const PageFont* font) {
 }
 
 void PageRow(PageState& p, const Cell* cells, int used, std::string& out) {
+  if (p.pending == PageBreak::kPause && p.screen_rows > 0 && used == 0) {
+    // Nothing to see yet after the pause: it shows only if something follows.
+    ++p.held_rows;
+    return;
+  }
   if (p.pending != PageBreak::kNone && p.screen_rows > 0) {
     CloseScreen(p, out);
     if (p.pending == PageBreak::kPause) {
@@ -176,6 +197,7 @@ void PageRow(PageState& p, const Cell* cells, int used, std::string& out) {
     }
     p.screen_open = true;
   }
+  for (; p.held_rows > 0; --p.held_rows) out += "<div></div>\n";
   const GlyphTable& t = Glyphs();
   out += "<div>";
   for (int i = 0; i < used;) {
@@ -197,6 +219,7 @@ void PageRow(PageState& p, const Cell* cells, int used, std::string& out) {
 
 void PageClearScreen(PageState& p, unsigned char attribute) {
   if (p.pending == PageBreak::kNone) p.pending = PageBreak::kScreen;
+  p.held_rows = 0;  // cleared away
   p.background = attribute >> 4 & 7;
 }
 
@@ -208,9 +231,22 @@ void PagePause(PageState& p, bool row_in_progress) {
   }
 }
 
-void PageEnd(PageState& p, std::string& out, const PageFont* font) {
+void PageEndScreens(PageState& p, std::string& out) {
+  // A clear in a colour with nothing after it still shows its screen.
+  if (p.pending == PageBreak::kScreen && p.background != 0) {
+    CloseScreen(p, out);
+    out += "<div class=\"screen b";
+    out += kHex[p.background];
+    out += "\">\n</div>\n";
+  }
   CloseScreen(p, out);
+  // A last pause, and the empty rows after it, mean nothing on a page.
   p.pending = PageBreak::kNone;
+  p.held_rows = 0;
+}
+
+void PageEnd(PageState& p, std::string& out, const PageFont* font) {
+  PageEndScreens(p, out);
   if (font != nullptr) {
     out += "<p class=\"credit\">";
     AppendPageUtf8(out, font->credit);
@@ -222,11 +258,21 @@ void PageEnd(PageState& p, std::string& out, const PageFont* font) {
 
 namespace {
 
-void PageWriterBegin(TextRows& t, const ExportOptions& options) { PageBegin(t.out, options.title, options.font); }
+// The art is one image to a screen reader, named by the page's title.
+void PageWriterBegin(TextRows& t, const ExportOptions& options) {
+  PageBegin(t.out, options.title, options.font, options.lang);
+  t.out += "<div class=\"art\" role=\"img\" aria-label=\"";
+  AppendPageUtf8(t.out, options.title);
+  t.out += "\">\n";
+}
 void PageWriterRow(TextRows& t) { PageRow(t.page, t.row, t.used, t.out); }
 void PageWriterClear(TextRows& t) { PageClearScreen(t.page, t.attribute); }
 void PageWriterPause(TextRows& t) { PagePause(t.page, t.used > 0); }
-void PageWriterEnd(TextRows& t, const ExportOptions& options) { PageEnd(t.page, t.out, options.font); }
+void PageWriterEnd(TextRows& t, const ExportOptions& options) {
+  PageEndScreens(t.page, t.out);
+  t.out += "</div>\n";
+  PageEnd(t.page, t.out, options.font);
+}
 
 }  // namespace
 

@@ -26,15 +26,19 @@ struct PageState {
   // The background (0-7) a screen opened from now on stands in: the colour
   // the last "@CLS@" cleared it in, as the board's screen shows it.
   unsigned char background = 0;
+  int held_rows = 0;  // empty rows after a pause, shown only if more follows
 };
 
 // The page's head and the opening of its body. `title` is UTF-8 (a control
 // or a byte that is not UTF-8 shows as its CP437 glyph).
-void PageBegin(std::string& out, std::string_view title, const PageFont* font);
+void PageBegin(std::string& out, std::string_view title, const PageFont* font, std::string_view lang = "en");
 void PageRow(PageState& p, const Cell* cells, int used, std::string& out);
 // A clear in `attribute`: the next row starts a new screen of its background.
 void PageClearScreen(PageState& p, unsigned char attribute);
 void PagePause(PageState& p, bool row_in_progress);
+// Closes the open screen (showing a last clear in a colour, leaving out a
+// last pause).
+void PageEndScreens(PageState& p, std::string& out);
 // Closes the open screen, the body and the page.
 void PageEnd(PageState& p, std::string& out, const PageFont* font);
 

@@ -7,6 +7,7 @@
 // web page or into ANSI art with a SAUCE record.
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -45,6 +46,7 @@ constexpr std::string_view kHelp =
     "      --html          write the files as one HTML page on standard output\n"
     "      --font=FILE     with --html: embed this TrueType font in the page,\n"
     "                        credited with the copyright and licence it names\n"
+    "      --lang=TAG      with --html: the page's language (default en)\n"
     "      --ansi          write the files as ANSI art (CP437, an .ANS file)\n"
     "                        with a SAUCE record at its end\n"
     "      --author=TEXT   with --ansi: the record's author (20 characters)\n"
@@ -104,6 +106,7 @@ struct Arguments {
   const char* author = nullptr;
   const char* group = nullptr;
   const char* font = nullptr;
+  const char* lang = nullptr;
   bool no_sauce = false;
 };
 
@@ -117,6 +120,13 @@ Arguments& Refuse(Arguments& a, std::string_view message) {
   a.answered = true;
   a.code = 1;
   return a;
+}
+
+// A language tag as the page's lang takes it: letters, digits and hyphens,
+// starting with a letter.
+bool LanguageTag(std::string_view tag) {
+  if (tag.empty() || tag.size() > 35 || !std::isalpha(static_cast<unsigned char>(tag[0]))) return false;
+  return std::all_of(tag.begin(), tag.end(), [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)) || ch == '-'; });
 }
 
 std::string Quoted(std::string_view name) { return "'" + std::string(name) + "'"; }
@@ -147,7 +157,7 @@ Arguments ReadArguments(int argc, char** argv) {
     }
     bool flag = name == "--help" || name == "--version" || name == "--html" || name == "--ansi" || name == "--json" ||
                 name == "--no-sauce";
-    bool valued = name == "--title" || name == "--author" || name == "--group" || name == "--font";
+    bool valued = name == "--title" || name == "--author" || name == "--group" || name == "--font" || name == "--lang";
     if (!flag && !valued) return Refuse(a, "unrecognized option " + Quoted(arg));
     if (flag && value != nullptr) return Refuse(a, "option " + Quoted(name) + " doesn't allow an argument");
     if (valued && value == nullptr) {
@@ -175,6 +185,8 @@ Arguments ReadArguments(int argc, char** argv) {
       a.author = value;
     } else if (name == "--group") {
       a.group = value;
+    } else if (name == "--lang") {
+      a.lang = value;
     } else {
       a.font = value;
     }
@@ -182,6 +194,8 @@ Arguments ReadArguments(int argc, char** argv) {
   }
   if (!ansi_only.empty() && a.format != OutputFormat::kAnsiArt) return Refuse(a, "option " + Quoted(ansi_only) + " needs --ansi");
   if (a.font != nullptr && a.format != OutputFormat::kPage) return Refuse(a, "option '--font' needs --html");
+  if (a.lang != nullptr && a.format != OutputFormat::kPage) return Refuse(a, "option '--lang' needs --html");
+  if (a.lang != nullptr && !LanguageTag(a.lang)) return Refuse(a, "option '--lang' needs a language tag such as 'en' or 'de-CH'");
   if (a.title != nullptr && a.format != OutputFormat::kPage && a.format != OutputFormat::kAnsiArt) {
     return Refuse(a, "option '--title' needs --html or --ansi");
   }
@@ -292,6 +306,7 @@ int ExportFiles(const Arguments& args) {
   // The page is UTF-8 and keeps the title as given; only the record is CP437.
   options.title = args.title != nullptr ? std::string_view(args.title) : BaseName(args.files[0]);
   options.font = args.font != nullptr ? &font : nullptr;
+  if (args.lang != nullptr) options.lang = args.lang;
   options.sauce_record = !args.no_sauce;
   options.sauce.author = Cp437OfUtf8(args.author != nullptr ? args.author : "");
   options.sauce.group = Cp437OfUtf8(args.group != nullptr ? args.group : "");

@@ -26,6 +26,7 @@ enum class OutputFormat : unsigned char {
 struct ExportOptions {
   std::string title;               // UTF-8: the page's title, the record's
   const PageFont* font = nullptr;  // the page's embedded font, if any
+  std::string lang = "en";         // the page's language (BCP 47)
   bool sauce_record = true;        // the art ends with a Ctrl-Z and a record
   SauceFields sauce;               // its fields; the title is set from `title`
 };

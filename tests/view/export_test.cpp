@@ -70,6 +70,21 @@ TEST(Page, RowsRunsAndScreens) {
        "<div class=\"screen\">\n<div><span class=\"a07\">d</span></div>\n</div>\n"},
       // Nothing follows a last pause: no break and no empty screen.
       {"a\r\n@PAUSE@", "<div class=\"screen\">\n<div><span class=\"a07\">a</span></div>\n</div>\n"},
+      // Nor when only empty rows follow it, as at a bulletin's end; when
+      // something does, they come with it.
+      {"a\r\n@PAUSE@\r\n\r\n", "<div class=\"screen\">\n<div><span class=\"a07\">a</span></div>\n</div>\n"},
+      {"a\r\n@PAUSE@\r\nb\r\n",
+       "<div class=\"screen\">\n<div><span class=\"a07\">a</span></div>\n</div>\n"
+       "<div class=\"pause\">-- press any key --</div>\n"
+       "<div class=\"screen\">\n<div></div>\n<div><span class=\"a07\">b</span></div>\n</div>\n"},
+      {"a\r\n@PAUSE@\r\n@CLS@b\r\n",
+       "<div class=\"screen\">\n<div><span class=\"a07\">a</span></div>\n</div>\n"
+       "<div class=\"pause\">-- press any key --</div>\n"
+       "<div class=\"screen\">\n<div><span class=\"a07\">b</span></div>\n</div>\n"},
+      // A clear in a colour with nothing after it is a screen of that colour.
+      {"a\r\n@4E@@CLS@", "<div class=\"screen\">\n<div><span class=\"a07\">a</span></div>\n</div>\n"
+                         "<div class=\"screen b4\">\n</div>\n"},
+      {"@4E@@CLS@", "<div class=\"screen b4\">\n</div>\n"},
       // Codes as they stand and a code cut off by the end of the file are text.
       {"@FIRST@ @1E", "<div class=\"screen\">\n<div><span class=\"a07\">@FIRST@ @1E</span></div>\n</div>\n"},
       {"", ""},

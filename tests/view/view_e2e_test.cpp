@@ -609,6 +609,13 @@ TEST(ViewExport, Options) {
       {{"--title", "Two words", "--html", "A.BBS"}, 0, "", "<title>Two words</title>"},
       {{"--html", "--", "--title"}, 0, "", "<title>--title</title>"},
       {{"--ansi", "--title", "-T-", "--no-sauce", "A.BBS"}, 0, "", "\x1b[0;1;33;44mshown"},
+      {{"--html", "--lang=de-CH", "A.BBS"}, 0, "", "<html lang=\"de-CH\">"},
+      {{"--html", "A.BBS"}, 0, "", "<html lang=\"en\">"},
+      {{"--html", "--title=Callers – Zürich € ☺", "A.BBS"}, 0, "", "<title>Callers – Zürich € ☺</title>"},
+      {{"--html", "--title=Callers – Zürich € ☺", "A.BBS"}, 0, "", "role=\"img\" aria-label=\"Callers – Zürich € ☺\""},
+      {{"--ansi", "--lang=en", "A.BBS"}, 1, "dayroll-view: option '--lang' needs --html" + more, ""},
+      {{"--html", "--lang", "en\"><script>", "A.BBS"}, 1,
+       "dayroll-view: option '--lang' needs a language tag such as 'en' or 'de-CH'" + more, ""},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {ViewBinary()};
@@ -708,7 +715,8 @@ TEST(ViewExport, AHundredMegabyteFile) {
     EXPECT_EQ(f.exit_code, 1) << format;
     EXPECT_EQ(f.err, "dayroll-view: missing: No such file or directory\n") << format;
     if (format == "--html") {
-      std::string end = "14400</span></div>\n</div>\n</body>\n</html>\n";
+      // The last row, its screen, the art that holds the screens, the page.
+      std::string end = "14400</span></div>\n</div>\n</div>\n</body>\n</html>\n";
       EXPECT_EQ(f.out.substr(f.out.size() - end.size()), end);
     } else {
       ASSERT_EQ(f.out.size(), 300u);
