@@ -89,6 +89,10 @@ std::string IsoDate(std::string_view today, int this_year) {
   return iso + "-" + std::string(today.substr(0, 2)) + "-" + std::string(today.substr(3, 2));
 }
 
+std::string_view TrimmedField(TextView field) {
+  return Trimmed(std::string_view(field.bytes, static_cast<std::size_t>(field.length)));
+}
+
 void AppendJsonText(std::string& out, std::string_view cp437) {
   constexpr char kHex[] = "0123456789abcdef";
   for (char ch : cp437) {
@@ -116,7 +120,7 @@ void AppendJsonRow(std::string& out, const CallerFields& row) {
     out += '"';
     out += key;
     out += "\": \"";
-    AppendJsonText(out, Trimmed(std::string_view(value.bytes, static_cast<std::size_t>(value.length))));
+    AppendJsonText(out, TrimmedField(value));
     out += '"';
   }
   out += '}';

@@ -32,6 +32,9 @@ bool EndBulletinReading(BulletinReading& r);
 // no date.
 std::string IsoDate(std::string_view today, int this_year);
 
+// A field without the blanks that pad it (and the one a column starts with).
+std::string_view TrimmedField(TextView field);
+
 // CP437 bytes as the text of a JSON string: UTF-8, the quote, the backslash
 // and every control character escaped.
 void AppendJsonText(std::string& out, std::string_view cp437);

@@ -1,5 +1,7 @@
 #include "view/export_page.h"
 
+#include <string>
+
 #include "platform/posix/cp437.h"
 #include "view/utf8.h"
 #include "view/text_rows.h"
@@ -138,6 +140,10 @@ void PageBegin(std::string& out, std::string_view title, const PageFont* font, s
       ".screen > div { height: 1em; white-space: pre; overflow: hidden; }\n"
       ".pause { margin: 0 0 1em 0; color: #FFFFFF; }\n"
       ".credit { margin: 0; font-family: sans-serif; font-size: 12px; }\n"
+      ".chart { display: block; width: 40em; height: 7em; margin: 0 0 1em 0; font-size: 16px; }\n"
+      // The callers' table is for screen readers: out of sight, not out of reach.
+      ".callers { position: absolute; width: 1px; height: 1px; overflow: hidden; clip-path: inset(50%); "
+      "white-space: nowrap; }\n"
       // A phone: the 80 columns fit its width. A wide screen: the cells
       // grow by a whole factor, so the font's pixels stay square and crisp.
       "@media (max-width: 671px) { body { padding: 8px; font-size: calc((100vw - 16px) / 40); "
@@ -245,6 +251,36 @@ void PageEndScreens(PageState& p, std::string& out) {
   p.held_rows = 0;
 }
 
+void PageCallers(std::string& out, const BulletinReading& r, std::string_view rows, bool chart) {
+  if (chart) {
+    long long most = 1;
+    for (long long n : r.hours) most = n > most ? n : most;
+    // 24 bars on the PC's 640 pixels of a row, 80 high at the most calls.
+    out += "<svg class=\"chart\" viewBox=\"0 0 640 112\" role=\"img\" aria-label=\"Calls by hour\">\n";
+    for (int h = 0; h < 24; ++h) {
+      long long height = (r.hours[h] * 80 + most - 1) / most;
+      std::string hour = (h < 10 ? "0" : "") + std::to_string(h);
+      out += "<rect x=\"" + std::to_string(8 + 26 * h) + "\" y=\"" + std::to_string(88 - height) +
+             "\" width=\"24\" height=\"" + std::to_string(height) + "\" fill=\"" + kPalette[11] + "\"><title>" + hour +
+             ":00 " + std::to_string(r.hours[h]) + (r.hours[h] == 1 ? " call" : " calls") + "</title></rect>\n";
+      if (h % 6 == 0) {
+        out += "<text x=\"" + std::to_string(8 + 26 * h) + "\" y=\"108\" fill=\"" + kPalette[7] + "\">" + hour + "</text>\n";
+      }
+    }
+    out += "<rect x=\"0\" y=\"88\" width=\"640\" height=\"2\" fill=\"" + std::string(kPalette[1]) + "\"/>\n</svg>\n";
+  }
+  out += "<table class=\"callers\">\n<caption>";
+  out += std::to_string(r.rows);
+  out += r.rows == 1 ? " call" : " calls";
+  out += " for ";
+  AppendPageText(out, r.today);
+  out += " on ";
+  AppendPageText(out, TrimmedField(TextView(r.board)));
+  out += "</caption>\n<tr><th>Time</th><th>Name</th><th>From</th><th>Speed</th></tr>\n";
+  out.append(rows);
+  out += "</table>\n";
+}
+
 void PageEnd(PageState& p, std::string& out, const PageFont* font) {
   PageEndScreens(p, out);
   if (font != nullptr) {
@@ -271,6 +307,7 @@ void PageWriterPause(TextRows& t) { PagePause(t.page, t.used > 0); }
 void PageWriterEnd(TextRows& t, const ExportOptions& options) {
   PageEndScreens(t.page, t.out);
   t.out += "</div>\n";
+  if (options.callers != nullptr) PageCallers(t.out, *options.callers, options.caller_rows, options.chart);
   PageEnd(t.page, t.out, options.font);
 }
 

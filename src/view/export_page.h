@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "screen/console.h"
+#include "view/bulletin_reading.h"
 #include "view/page_font.h"
 
 enum class PageBreak : unsigned char {
@@ -39,6 +40,10 @@ void PagePause(PageState& p, bool row_in_progress);
 // Closes the open screen (showing a last clear in a colour, leaving out a
 // last pause).
 void PageEndScreens(PageState& p, std::string& out);
+// What the page says of a dayroll bulletin under its art: a chart of the
+// calls by hour (when `chart`), and the callers as a table, `rows` (its
+// <tr> elements), that screen readers read and sighted readers do not see.
+void PageCallers(std::string& out, const BulletinReading& r, std::string_view rows, bool chart);
 // Closes the open screen, the body and the page.
 void PageEnd(PageState& p, std::string& out, const PageFont* font);
 

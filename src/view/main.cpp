@@ -47,6 +47,7 @@ constexpr std::string_view kHelp =
     "      --font=FILE     with --html: embed this TrueType font in the page,\n"
     "                        credited with the copyright and licence it names\n"
     "      --lang=TAG      with --html: the page's language (default en)\n"
+    "      --no-chart      with --html: no chart of a bulletin's calls by hour\n"
     "      --ansi          write the files as ANSI art (CP437, an .ANS file)\n"
     "                        with a SAUCE record at its end\n"
     "      --author=TEXT   with --ansi: the record's author (20 characters)\n"
@@ -108,6 +109,7 @@ struct Arguments {
   const char* font = nullptr;
   const char* lang = nullptr;
   bool no_sauce = false;
+  bool no_chart = false;
 };
 
 // A bad command line: the message, a pointer to --help, exit code 1.
@@ -156,7 +158,7 @@ Arguments ReadArguments(int argc, char** argv) {
       value = argv[i] + equals + 1;
     }
     bool flag = name == "--help" || name == "--version" || name == "--html" || name == "--ansi" || name == "--json" ||
-                name == "--no-sauce";
+                name == "--no-sauce" || name == "--no-chart";
     bool valued = name == "--title" || name == "--author" || name == "--group" || name == "--font" || name == "--lang";
     if (!flag && !valued) return Refuse(a, "unrecognized option " + Quoted(arg));
     if (flag && value != nullptr) return Refuse(a, "option " + Quoted(name) + " doesn't allow an argument");
@@ -179,6 +181,8 @@ Arguments ReadArguments(int argc, char** argv) {
       a.format = chooses->second;
     } else if (name == "--no-sauce") {
       a.no_sauce = true;
+    } else if (name == "--no-chart") {
+      a.no_chart = true;
     } else if (name == "--title") {
       a.title = value;
     } else if (name == "--author") {
@@ -195,6 +199,7 @@ Arguments ReadArguments(int argc, char** argv) {
   if (!ansi_only.empty() && a.format != OutputFormat::kAnsiArt) return Refuse(a, "option " + Quoted(ansi_only) + " needs --ansi");
   if (a.font != nullptr && a.format != OutputFormat::kPage) return Refuse(a, "option '--font' needs --html");
   if (a.lang != nullptr && a.format != OutputFormat::kPage) return Refuse(a, "option '--lang' needs --html");
+  if (a.no_chart && a.format != OutputFormat::kPage) return Refuse(a, "option '--no-chart' needs --html");
   if (a.lang != nullptr && !LanguageTag(a.lang)) return Refuse(a, "option '--lang' needs a language tag such as 'en' or 'de-CH'");
   if (a.title != nullptr && a.format != OutputFormat::kPage && a.format != OutputFormat::kAnsiArt) {
     return Refuse(a, "option '--title' needs --html or --ansi");
@@ -307,6 +312,7 @@ int ExportFiles(const Arguments& args) {
   options.title = args.title != nullptr ? std::string_view(args.title) : BaseName(args.files[0]);
   options.font = args.font != nullptr ? &font : nullptr;
   if (args.lang != nullptr) options.lang = args.lang;
+  options.chart = !args.no_chart;
   options.sauce_record = !args.no_sauce;
   options.sauce.author = Cp437OfUtf8(args.author != nullptr ? args.author : "");
   options.sauce.group = Cp437OfUtf8(args.group != nullptr ? args.group : "");
@@ -316,6 +322,9 @@ int ExportFiles(const Arguments& args) {
   TextRows text;
   UseFormat(text, args.format);
   target.text = &text;
+  // The page of one dayroll bulletin also tells its callers as text.
+  BulletinLines bulletin;
+  if (page && args.files.size() == 1) target.bulletin = &bulletin;
   text.writer->begin(text, options);
   int code = 0;
   for (const char* name : args.files) {
@@ -323,6 +332,10 @@ int ExportFiles(const Arguments& args) {
     if (!ShowNamedFile(target, name)) code = 1;
   }
   RowsFinish(text);
+  if (target.bulletin != nullptr && code == 0 && EndBulletinLines(bulletin)) {
+    options.callers = &bulletin.reading;
+    options.caller_rows = bulletin.table_rows;
+  }
   text.writer->end(text, options);
   WriteRowsOut(target, true);
   return WriteOutFailure(target) != 0 ? 1 : code;

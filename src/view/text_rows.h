@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "screen/console.h"
+#include "view/bulletin_reading.h"
 #include "view/display_file.h"
 #include "view/export_art.h"
 #include "view/export_page.h"
@@ -27,6 +28,11 @@ struct ExportOptions {
   std::string title;               // UTF-8: the page's title, the record's
   const PageFont* font = nullptr;  // the page's embedded font, if any
   std::string lang = "en";         // the page's language (BCP 47)
+  bool chart = true;               // the page of a bulletin shows its calls by hour
+  // Set before the end when the page's one file was a dayroll bulletin: its
+  // reading and its rows as the page's table.
+  const BulletinReading* callers = nullptr;
+  std::string_view caller_rows;
   bool sauce_record = true;        // the art ends with a Ctrl-Z and a record
   SauceFields sauce;               // its fields; the title is set from `title`
 };

@@ -7,6 +7,42 @@
 #include "platform/posix/posix.h"
 #include "text/text_file.h"
 
+namespace {
+
+void TakeLine(BulletinLines& b) {
+  CallerFields row;
+  bool is_row = false;
+  // No line of a bulletin comes near 256 bytes.
+  b.broken = b.broken || b.line.size() >= 256 || !ReadBulletinLine(b.reading, b.line, row, is_row);
+  b.line.clear();
+  if (b.broken || !is_row) return;
+  b.table_rows += "<tr>";
+  for (const Text255* field : {&row.time, &row.name, &row.location, &row.speed}) {
+    b.table_rows += "<td>";
+    AppendPageText(b.table_rows, TrimmedField(field->View()));
+    b.table_rows += "</td>";
+  }
+  b.table_rows += "</tr>\n";
+}
+
+// A line ends at CR LF or a lone CR, as dayroll reads its files.
+void FeedBulletin(BulletinLines& b, const DisplayToken& token, std::string_view bytes) {
+  if (b.broken) return;
+  if (token.kind == DisplayKind::kLineEnd || (token.kind == DisplayKind::kControl && bytes[0] == '\r')) {
+    TakeLine(b);
+  } else {
+    b.line.append(bytes);
+    b.broken = b.line.size() >= 256;
+  }
+}
+
+}  // namespace
+
+bool EndBulletinLines(BulletinLines& b) {
+  if (!b.line.empty()) TakeLine(b);
+  return !b.broken && EndBulletinReading(b.reading);
+}
+
 void WriteRowsOut(ViewTarget& target, bool all) {
   std::string& out = target.text->out;
   if (out.empty() || (!all && out.size() < 32 * 1024)) return;
@@ -34,6 +70,7 @@ int ShowDisplayFile(ViewTarget& target, int fd, std::size_t buffer_size) {
       DisplayToken token = NextDisplayToken(rest);
       if (token.kind == DisplayKind::kEnd) return 0;
       std::string_view bytes = rest.substr(0, token.size);
+      if (target.bulletin != nullptr) FeedBulletin(*target.bulletin, token, bytes);
       if (target.console != nullptr) {
         ConsoleApply(*target.console, token, bytes, target.pause);
       } else {

@@ -4,8 +4,18 @@
 #include <cstddef>
 
 #include "screen/console.h"
+#include "view/bulletin_reading.h"
 #include "view/text_rows.h"
 #include "view/view_console.h"
+
+// The file's lines read, beside the rows, as a dayroll bulletin's: what a
+// page shows of its callers as text and as a chart.
+struct BulletinLines {
+  BulletinReading reading;
+  std::string line;          // the line being read
+  bool broken = false;       // the file cannot be a dayroll bulletin
+  std::string table_rows;    // the page's rows of the callers' table
+};
 
 struct ViewTarget {
   Console* console = nullptr;  // set: the file is shown on the console
@@ -13,7 +23,11 @@ struct ViewTarget {
   ViewPause pause;
   int out_fd = 1;              // where the ANSI text is written
   int write_error = 0;         // errno of a failed write of it; the rest is dropped
+  BulletinLines* bulletin = nullptr;  // set: the lines are read as a bulletin's too
 };
+
+// The end of the file for `lines`: true when it was a dayroll bulletin.
+bool EndBulletinLines(BulletinLines& lines);
 
 constexpr std::size_t kViewBufferSize = 64 * 1024;
 

@@ -614,6 +614,7 @@ TEST(ViewExport, Options) {
       {{"--html", "--title=Callers – Zürich € ☺", "A.BBS"}, 0, "", "<title>Callers – Zürich € ☺</title>"},
       {{"--html", "--title=Callers – Zürich € ☺", "A.BBS"}, 0, "", "role=\"img\" aria-label=\"Callers – Zürich € ☺\""},
       {{"--ansi", "--lang=en", "A.BBS"}, 1, "dayroll-view: option '--lang' needs --html" + more, ""},
+      {{"--no-chart", "A.BBS"}, 1, "dayroll-view: option '--no-chart' needs --html" + more, ""},
       {{"--html", "--lang", "en\"><script>", "A.BBS"}, 1,
        "dayroll-view: option '--lang' needs a language tag such as 'en' or 'de-CH'" + more, ""},
   };
