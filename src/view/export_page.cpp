@@ -1,5 +1,6 @@
 #include "view/export_page.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/posix/cp437.h"
@@ -109,7 +110,10 @@ void AppendPageText(std::string& out, std::string_view cp437) {
   for (char ch : cp437) out += t.text[static_cast<unsigned char>(ch)];
 }
 
-void PageBegin(std::string& out, std::string_view title, const PageFont* font, std::string_view lang) {
+namespace {
+
+// The page's head up to its font's data, when it has one.
+void PageHead(std::string& out, std::string_view title, const PageFont* font, std::string_view lang) {
   out += "<!DOCTYPE html>\n<html lang=\"";
   AppendPageUtf8(out, lang);
   out +=
@@ -125,7 +129,12 @@ void PageBegin(std::string& out, std::string_view title, const PageFont* font, s
     out += "@font-face { font-family: \"dayroll embedded\"; src: url(\"data:font/";
     out += font->format == "opentype" ? "otf" : "ttf";
     out += ";base64,";
-    AppendBase64(out, font->bytes);
+  }
+}
+
+// The rest of the head, after the font's data.
+void PageStyle(std::string& out, const PageFont* font) {
+  if (font != nullptr) {
     out += "\") format(\"";
     out += font->format;
     out += "\"); }\n";
@@ -140,6 +149,7 @@ void PageBegin(std::string& out, std::string_view title, const PageFont* font, s
       ".screen > div { height: 1em; white-space: pre; overflow: hidden; }\n"
       ".pause { margin: 0 0 1em 0; color: #FFFFFF; }\n"
       ".credit { margin: 0; font-family: sans-serif; font-size: 12px; }\n"
+      ".stamp { margin: 0 0 1em 0; }\n"
       ".chart { display: block; width: 40em; height: 7em; margin: 0 0 1em 0; font-size: 16px; }\n"
       // The callers' table is for screen readers: out of sight, not out of reach.
       ".callers { position: absolute; width: 1px; height: 1px; overflow: hidden; clip-path: inset(50%); "
@@ -176,6 +186,14 @@ void PageBegin(std::string& out, std::string_view title, const PageFont* font, s
     out += "; }\n";
   }
   out += "</style>\n</head>\n<body>\n";
+}
+
+}  // namespace
+
+void PageBegin(std::string& out, std::string_view title, const PageFont* font, std::string_view lang) {
+  PageHead(out, title, font, lang);
+  if (font != nullptr) AppendBase64(out, font->bytes);
+  PageStyle(out, font);
 }
 
 void PageRow(PageState& p, const Cell* cells, int used, std::string& out) {
@@ -270,6 +288,8 @@ void PageCallers(std::string& out, const BulletinReading& r, std::string_view ro
     out += "<rect x=\"0\" y=\"88\" width=\"640\" height=\"2\" fill=\"" + std::string(kPalette[1]) + "\"/>\n</svg>\n";
   }
   out += "<table class=\"callers\">\n<caption>";
+  long long shown = static_cast<long long>(std::count(rows.begin(), rows.end(), '\n'));
+  if (shown < r.rows) out += "The first " + std::to_string(shown) + " of ";
   out += std::to_string(r.rows);
   out += r.rows == 1 ? " call" : " calls";
   out += " for ";
@@ -296,7 +316,18 @@ namespace {
 
 // The art is one image to a screen reader, named by the page's title.
 void PageWriterBegin(TextRows& t, const ExportOptions& options) {
-  PageBegin(t.out, options.title, options.font, options.lang);
+  PageHead(t.out, options.title, options.font, options.lang);
+  if (options.font != nullptr) {
+    // The font's data a piece at a time, each piece drained before the
+    // next: a 4 MiB font is not held twice over.
+    std::string_view bytes = options.font->bytes;
+    constexpr std::size_t kPiece = 48 * 1024;  // whole groups of 3 bytes
+    for (std::size_t at = 0; at < bytes.size(); at += kPiece) {
+      AppendBase64(t.out, bytes.substr(at, kPiece));
+      if (t.drain != nullptr) t.drain(t.drain_context);
+    }
+  }
+  PageStyle(t.out, options.font);
   t.out += "<div class=\"art\" role=\"img\" aria-label=\"";
   AppendPageUtf8(t.out, options.title);
   t.out += "\">\n";
@@ -307,6 +338,11 @@ void PageWriterPause(TextRows& t) { PagePause(t.page, t.used > 0); }
 void PageWriterEnd(TextRows& t, const ExportOptions& options) {
   PageEndScreens(t.page, t.out);
   t.out += "</div>\n";
+  if (!options.stamp.empty()) {
+    t.out += "<p class=\"stamp\">";
+    AppendPageUtf8(t.out, options.stamp);
+    t.out += "</p>\n";
+  }
   if (options.callers != nullptr) PageCallers(t.out, *options.callers, options.caller_rows, options.chart);
   PageEnd(t.page, t.out, options.font);
 }

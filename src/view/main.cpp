@@ -48,6 +48,7 @@ constexpr std::string_view kHelp =
     "                        credited with the copyright and licence it names\n"
     "      --lang=TAG      with --html: the page's language (default en)\n"
     "      --no-chart      with --html: no chart of a bulletin's calls by hour\n"
+    "      --stamp         with --html: \"Made\" and the date and time under the art\n"
     "      --ansi          write the files as ANSI art (CP437, an .ANS file)\n"
     "                        with a SAUCE record at its end\n"
     "      --author=TEXT   with --ansi: the record's author (20 characters)\n"
@@ -110,6 +111,7 @@ struct Arguments {
   const char* lang = nullptr;
   bool no_sauce = false;
   bool no_chart = false;
+  bool stamp = false;
 };
 
 // A bad command line: the message, a pointer to --help, exit code 1.
@@ -158,7 +160,7 @@ Arguments ReadArguments(int argc, char** argv) {
       value = argv[i] + equals + 1;
     }
     bool flag = name == "--help" || name == "--version" || name == "--html" || name == "--ansi" || name == "--json" ||
-                name == "--no-sauce" || name == "--no-chart";
+                name == "--no-sauce" || name == "--no-chart" || name == "--stamp";
     bool valued = name == "--title" || name == "--author" || name == "--group" || name == "--font" || name == "--lang";
     if (!flag && !valued) return Refuse(a, "unrecognized option " + Quoted(arg));
     if (flag && value != nullptr) return Refuse(a, "option " + Quoted(name) + " doesn't allow an argument");
@@ -183,6 +185,8 @@ Arguments ReadArguments(int argc, char** argv) {
       a.no_sauce = true;
     } else if (name == "--no-chart") {
       a.no_chart = true;
+    } else if (name == "--stamp") {
+      a.stamp = true;
     } else if (name == "--title") {
       a.title = value;
     } else if (name == "--author") {
@@ -200,6 +204,7 @@ Arguments ReadArguments(int argc, char** argv) {
   if (a.font != nullptr && a.format != OutputFormat::kPage) return Refuse(a, "option '--font' needs --html");
   if (a.lang != nullptr && a.format != OutputFormat::kPage) return Refuse(a, "option '--lang' needs --html");
   if (a.no_chart && a.format != OutputFormat::kPage) return Refuse(a, "option '--no-chart' needs --html");
+  if (a.stamp && a.format != OutputFormat::kPage) return Refuse(a, "option '--stamp' needs --html");
   if (a.lang != nullptr && !LanguageTag(a.lang)) return Refuse(a, "option '--lang' needs a language tag such as 'en' or 'de-CH'");
   if (a.title != nullptr && a.format != OutputFormat::kPage && a.format != OutputFormat::kAnsiArt) {
     return Refuse(a, "option '--title' needs --html or --ansi");
@@ -274,15 +279,19 @@ std::string_view BaseName(std::string_view path) {
   return slash == std::string_view::npos || path.size() == 1 ? path : path.substr(slash + 1);
 }
 
-// "CCYYMMDD": today, the day of the conversion.
-std::string TodayDigits() {
+// The local time of the conversion in `format`; empty when it cannot be told.
+std::string NowText(const char* format) {
   std::time_t now = std::time(nullptr);
   std::tm local{};
-  char digits[16] = "";
-  if (localtime_r(&now, &local) == nullptr || std::strftime(digits, sizeof digits, "%Y%m%d", &local) != 8) {
-    return "        ";
-  }
-  return digits;
+  char text[32] = "";
+  if (localtime_r(&now, &local) == nullptr || std::strftime(text, sizeof text, format, &local) == 0) return "";
+  return text;
+}
+
+// "CCYYMMDD": today, the day of the conversion.
+std::string TodayDigits() {
+  std::string digits = NowText("%Y%m%d");
+  return digits.size() == 8 ? digits : "        ";
 }
 
 // --html or --ansi: the files as one page or one piece of art on standard
@@ -313,6 +322,7 @@ int ExportFiles(const Arguments& args) {
   options.font = args.font != nullptr ? &font : nullptr;
   if (args.lang != nullptr) options.lang = args.lang;
   options.chart = !args.no_chart;
+  if (args.stamp) options.stamp = "Made " + NowText("%Y-%m-%d %H:%M");
   options.sauce_record = !args.no_sauce;
   options.sauce.author = Cp437OfUtf8(args.author != nullptr ? args.author : "");
   options.sauce.group = Cp437OfUtf8(args.group != nullptr ? args.group : "");
@@ -322,6 +332,8 @@ int ExportFiles(const Arguments& args) {
   TextRows text;
   UseFormat(text, args.format);
   target.text = &text;
+  text.drain = [](void* context) { WriteRowsOut(*static_cast<ViewTarget*>(context), false); };
+  text.drain_context = &target;
   // The page of one dayroll bulletin also tells its callers as text.
   BulletinLines bulletin;
   if (page && args.files.size() == 1) target.bulletin = &bulletin;

@@ -1,5 +1,6 @@
 #include "view/page_font.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -209,6 +210,13 @@ bool ParsePageFont(std::string bytes, PageFont& font, std::string& problem) {
 
 bool ReadPageFont(int fd, PageFont& font, std::string& problem) {
   std::string bytes;
+  // Room for a regular file at once: growing by doubling would hold two
+  // copies of a large font for a moment.
+  struct stat facts {};
+  if (fstat(fd, &facts) == 0 && S_ISREG(facts.st_mode) && facts.st_size > 0 &&
+      static_cast<unsigned long long>(facts.st_size) <= kMaxPageFontBytes) {
+    bytes.reserve(static_cast<std::size_t>(facts.st_size) + 1);
+  }
   char buffer[64 * 1024];
   for (;;) {
     ssize_t n = read(fd, buffer, sizeof buffer);

@@ -29,6 +29,7 @@ struct ExportOptions {
   const PageFont* font = nullptr;  // the page's embedded font, if any
   std::string lang = "en";         // the page's language (BCP 47)
   bool chart = true;               // the page of a bulletin shows its calls by hour
+  std::string stamp;               // under the page's art ("Made 2027-01-02 23:58"); may be empty
   // Set before the end when the page's one file was a dayroll bulletin: its
   // reading and its rows as the page's table.
   const BulletinReading* callers = nullptr;
@@ -67,6 +68,10 @@ struct TextRows {
   int column = 1;
   std::string out;             // finished lines not yet written out
   unsigned long long written = 0;  // bytes of `out` already written out
+  // Writes `out` away when it has grown: for a writer that appends much at
+  // once (a page's font). May be unset.
+  void (*drain)(void* context) = nullptr;
+  void* drain_context = nullptr;
   PageState page;              // the page writer's: where the page stands
   ArtState art;                // the art writer's: where the art stands
 };

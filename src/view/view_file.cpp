@@ -15,7 +15,7 @@ void TakeLine(BulletinLines& b) {
   // No line of a bulletin comes near 256 bytes.
   b.broken = b.broken || b.line.size() >= 256 || !ReadBulletinLine(b.reading, b.line, row, is_row);
   b.line.clear();
-  if (b.broken || !is_row) return;
+  if (b.broken || !is_row || b.reading.rows > kMaxTableRows) return;
   b.table_rows += "<tr>";
   for (const Text255* field : {&row.time, &row.name, &row.location, &row.speed}) {
     b.table_rows += "<td>";

@@ -14,8 +14,12 @@ struct BulletinLines {
   BulletinReading reading;
   std::string line;          // the line being read
   bool broken = false;       // the file cannot be a dayroll bulletin
-  std::string table_rows;    // the page's rows of the callers' table
+  std::string table_rows;    // the page's rows of the callers' table, the first kMaxTableRows
 };
+
+// More callers than a board has in a day: the table holds the first of
+// them, so that the page is made in little memory whatever the file.
+inline constexpr long long kMaxTableRows = 10'000;
 
 struct ViewTarget {
   Console* console = nullptr;  // set: the file is shown on the console

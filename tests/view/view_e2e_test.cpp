@@ -615,6 +615,7 @@ TEST(ViewExport, Options) {
       {{"--html", "--title=Callers – Zürich € ☺", "A.BBS"}, 0, "", "role=\"img\" aria-label=\"Callers – Zürich € ☺\""},
       {{"--ansi", "--lang=en", "A.BBS"}, 1, "dayroll-view: option '--lang' needs --html" + more, ""},
       {{"--no-chart", "A.BBS"}, 1, "dayroll-view: option '--no-chart' needs --html" + more, ""},
+      {{"--ansi", "--stamp", "A.BBS"}, 1, "dayroll-view: option '--stamp' needs --html" + more, ""},
       {{"--html", "--lang", "en\"><script>", "A.BBS"}, 1,
        "dayroll-view: option '--lang' needs a language tag such as 'en' or 'de-CH'" + more, ""},
   };
@@ -658,6 +659,24 @@ TEST(ViewExport, AnsiArtAndItsRecord) {
   f = RunCommand(dir.path, {ViewBinary(), "--ansi", "--no-sauce", "A.BBS"});
   EXPECT_EQ(f.exit_code, 0);
   EXPECT_EQ(f.out, art);
+}
+
+// --stamp: the time the page was made, from the clock, under the art.
+TEST(ViewExport, ThePagesTimeOfMaking) {
+  TempDir dir;
+  WriteFile(dir.path / "A.BBS", "shown\r\n");
+  const std::vector<std::string> at_1993 = {"env", "-u", "FAKETIME_SHARED", "LD_PRELOAD=" DAYROLL_FAKETIME_LIBRARY,
+                                            "FAKETIME=@1993-03-02 23:58:30", "TZ=UTC",
+                                            "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0", ViewBinary(), "--html"};
+  std::vector<std::string> args = at_1993;
+  args.insert(args.end(), {"--stamp", "A.BBS"});
+  Finished f = RunCommand(dir.path, args);
+  ASSERT_EQ(f.exit_code, 0) << f.err;
+  EXPECT_NE(f.out.find("</div>\n</div>\n<p class=\"stamp\">Made 1993-03-02 23:58</p>\n</body>"), std::string::npos) << f.out;
+  args = at_1993;
+  args.push_back("A.BBS");
+  f = RunCommand(dir.path, args);
+  EXPECT_EQ(f.out.find("stamp\">"), std::string::npos) << "only when asked";
 }
 
 // Files that cannot be read, or that are not display files, among good
@@ -898,6 +917,14 @@ TEST(ViewJson, BulletinsReadBackToTheirCallers) {
     }
     if (board.what == "plain" || board.what == "more than 10,000") {
       EXPECT_EQ(rows, static_cast<long long>(board.callers.size())) << board.what;
+    }
+    if (board.what == "more than 10,000") {
+      // The page's table of callers holds the first 10,000 and says so.
+      Finished page = RunCommand(dir.path, {ViewBinary(), "--html", "BULLETIN.BBS"});
+      ASSERT_EQ(page.exit_code, 0) << page.err;
+      EXPECT_NE(page.out.find("<caption>The first 10000 of 10050 calls for 03/02/93 on BUSY BBS</caption>"),
+                std::string::npos);
+      EXPECT_EQ(Count(page.out, "<tr><td>"), 10'000u);
     }
     Finished f = RunCommand(dir.path, {"bash", "-c", "set -o pipefail; '" + ViewBinary() +
                                                          "' --json BULLETIN.BBS | jq -c '.rows[] | [.time, .name, .from, "
