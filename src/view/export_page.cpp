@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "platform/posix/cp437.h"
 #include "view/utf8.h"
@@ -306,6 +307,20 @@ void PageEnd(PageState& p, std::string& out, const PageFont* font) {
   if (font != nullptr) {
     out += "<p class=\"credit\">";
     AppendPageUtf8(out, font->credit);
+    // The licence's address, as CC BY-SA asks, and the font's source, as
+    // links where the font names them (web addresses only).
+    const std::pair<std::string_view, const std::string*> links[] = {{"Licence text", &font->licence_url},
+                                                                     {"Source", &font->source_url}};
+    for (const auto& [what, url] : links) {
+      if (url->rfind("https://", 0) != 0 && url->rfind("http://", 0) != 0) continue;
+      out += ". ";
+      out += what;
+      out += ": <a href=\"";
+      AppendPageUtf8(out, *url);
+      out += "\">";
+      AppendPageUtf8(out, *url);
+      out += "</a>";
+    }
     out += "</p>\n";
   }
   out += "</body>\n</html>\n";

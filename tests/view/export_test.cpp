@@ -333,6 +333,19 @@ TEST(Page, FontNamesFromUtf16) {
       << problem;
   EXPECT_EQ(font.licence_url, "https://creativecommons.org/licenses/by-sa/4.0/");
   EXPECT_EQ(font.source_url, "https://int10h.example/");
+  // In the credit as links; an address that is not the web's, as text only.
+  std::string page;
+  PageState state;
+  PageEnd(state, page, &font);
+  EXPECT_EQ(page.substr(0, page.find('\n')),
+            "<p class=\"credit\">Font: PC. (c). Licence: CC BY-SA 4.0. Licence text: <a "
+            "href=\"https://creativecommons.org/licenses/by-sa/4.0/\">https://creativecommons.org/licenses/by-sa/4.0/</a>. "
+            "Source: <a href=\"https://int10h.example/\">https://int10h.example/</a></p>");
+  ASSERT_TRUE(ParsePageFont(FontWithNames({{4, "PC"}, {0, "(c)"}, {14, "javascript:alert(1)"}, {11, "x\"><b>"}}), font,
+                            problem));
+  page.clear();
+  PageEnd(state, page, &font);
+  EXPECT_EQ(page.substr(0, page.find('\n')), "<p class=\"credit\">Font: PC. (c). Licence: javascript:alert(1)</p>");
 }
 
 TEST(Page, FontBytesAsBase64) {
