@@ -57,8 +57,9 @@ void ArtRow(ArtState& a, const Cell* cells, int used, std::string& out) {
   if (used == 0 && a.wrapped) {
     // The cursor stands at the start of this row (or goes there with the next
     // glyph, on a terminal that wraps late): a blank takes it there on both,
-    // so the line end below goes to the row after.
-    SetColours(a, kStartupAttribute, out);
+    // so the line end below goes to the row after. It is a blank of the
+    // row's own colour, the colour the screen was cleared in.
+    SetColours(a, cells[0].attribute, out);
     out += ' ';
   }
   for (int i = 0; i < used; ++i) {
@@ -84,6 +85,14 @@ void ArtEnd(ArtState& a, std::string& out) {
 void ArtClearScreen(ArtState& a, unsigned char attribute, std::string& out) {
   SetColours(a, attribute, out);
   out += "\x1b[2J\x1b[H";
+  if ((attribute & 0x70) != 0) {
+    // A clear in a colour: the console shows all 25 rows in it, but many
+    // readers of art (ansilove, pyte) erase in black or not at all. Blanks
+    // in the colour paint every cell; the last one is left alone so that
+    // no terminal scrolls, then the cursor goes home.
+    out.append(static_cast<std::size_t>(kScreenRows * kScreenColumns - 1), ' ');
+    out += "\x1b[H";
+  }
   a.wrapped = false;
 }
 

@@ -361,7 +361,7 @@ TEST(Page, FontBytesAsBase64) {
 TEST(Art, ByteForByte) {
   struct Case {
     std::string_view file;
-    std::string_view art;
+    std::string art;
   };
   const Case cases[] = {
       {"Hi\r\n", "Hi\r\n"},
@@ -369,12 +369,15 @@ TEST(Art, ByteForByte) {
       // each line ends in the reset colours.
       {"@1E@Hi@04@x\r\n", "\x1b[0;1;33;44mHi\x1b[0;31;40mx\x1b[0m\r\n"},
       {"@07@a@9C@b", "a\x1b[0;1;31;44mb\x1b[0m\r\n"},
-      // Clear screen and home, the screen in the colour then set.
-      {"@CLS@@1E@@CLS@x", "\x1b[2J\x1b[H\x1b[0;1;33;44m\x1b[2J\x1b[Hx\x1b[0m\r\n"},
+      // Clear screen and home, the screen in the colour then set: a
+      // colour other than black painted into every cell but the last.
+      {"@CLS@@1E@@CLS@x",
+       "\x1b[2J\x1b[H\x1b[0;1;33;44m\x1b[2J\x1b[H" + std::string(25 * 80 - 1, ' ') + "\x1b[Hx\x1b[0m\r\n"},
       // A pause is left out; codes as they stand and a cut code are text.
       {"a@PAUSE@b @FIRST@ @1", "ab @FIRST@ @1\r\n"},
       // Whatever the end, the colours are reset before the record.
-      {"@1E@@CLS@", "\x1b[0;1;33;44m\x1b[2J\x1b[H\x1b[0m"},
+      {"@1E@@CLS@", "\x1b[0;1;33;44m\x1b[2J\x1b[H" + std::string(25 * 80 - 1, ' ') + "\x1b[H\x1b[0m"},
+      {"@0E@@CLS@", "\x1b[0;1;33;40m\x1b[2J\x1b[H\x1b[0m"},
       {"@1E@a\r\n@4F@", "\x1b[0;1;33;44ma\x1b[0m\r\n"},
       // Control bytes a terminal would act on are never written raw.
       {"\x01\x1b[2J\x00\x7f\x0c|\xb0\xdb"sv, "??[2J ??|\xb0\xdb\r\n"},
@@ -395,6 +398,9 @@ TEST(Art, NoLineBreakAfterThe80thColumn) {
   EXPECT_EQ(Art(full + "\r\n\r\nafter\r\n"), full + " \r\n\r\nafter\r\n");
   EXPECT_EQ(Art(full + "@1E@" + full + "\r\n"), full + "\x1b[0;1;33;44m" + full + "\x1b[0m \r\n");
   EXPECT_EQ(Art(full + "@CLS@a"), full + "\x1b[2J\x1b[Ha\r\n");
+  // The blank that takes the cursor past a full row is in the screen's colour.
+  EXPECT_EQ(Art("@1E@@CLS@" + full + "\r\nb\r\n"), "\x1b[0;1;33;44m\x1b[2J\x1b[H" + std::string(25 * 80 - 1, ' ') + "\x1b[H" +
+                                                        full + " \x1b[0m\r\n\x1b[0;1;33;44mb\x1b[0m\r\n");
   // A last row of 80 columns in a colour: the reset after it, no line break.
   EXPECT_EQ(Art("@1E@" + full), "\x1b[0;1;33;44m" + full + "\x1b[0m");
   TextRows text;

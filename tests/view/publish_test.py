@@ -578,6 +578,26 @@ class Art(unittest.TestCase):
                     self.assertIn(PALETTE[pc], colours)
 
 
+class ArtColours(unittest.TestCase):
+    def test_ansilove_shows_a_screen_cleared_in_a_colour(self):
+        """A screen cleared in blue is blue in ansilove's picture in all its
+        25 rows, as on the console: the art paints the cells (all but the
+        last, which would scroll a terminal), as ansilove erases in black."""
+        from PIL import Image
+        art = os.path.join(Boards.work, "blue.ANS")
+        with open(art, "wb") as out:
+            done = run([VIEW, "--ansi", Boards.bulletins["blue"]], stdout=out)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        png = os.path.join(Boards.work, "blue-ansilove.png")
+        self.assertEqual(run(["ansilove", "-o", png, art]).returncode, 0)
+        image = Image.open(png).convert("RGB")
+        self.assertEqual(image.size[1], 25 * 16)
+        cell = image.size[0] // 80
+        for y in range(0, 25 * 16, 4):
+            for x in range(0, image.size[0] - (cell if y >= 24 * 16 else 0), 4):
+                self.assertIn(image.getpixel((x, y)), {PALETTE[1], PALETTE[14], PALETTE[15]}, (x, y))
+
+
 if __name__ == "__main__":
     status = require_tools()
     if status != 0:
