@@ -1,10 +1,12 @@
 // dayroll-view: shows the board's display files as a caller sees them.
 // Usage: dayroll-view [--help] [--version] [--html | --ansi] [--] FILE...
+//        dayroll-view --json BULLETIN
 //
 // On a terminal it draws on the same 80 x 25 console, through the same
 // renderer, as dayroll. Otherwise it writes the files as UTF-8 text with SGR
 // colour codes, line by line. --html and --ansi turn the same rows into a
-// web page or into ANSI art with a SAUCE record.
+// web page or into ANSI art with a SAUCE record; --json reads a bulletin
+// dayroll made back into its callers.
 #include <unistd.h>
 
 #include <cctype>
