@@ -72,8 +72,9 @@ constexpr std::string_view kHelp =
     "  dayroll-view --json BULLETIN.BBS > callers.json\n"
     "\n"
     "Exit status: 0 when every file was shown, 1 when a file could not be\n"
-    "read (the others are still shown) or the output could not be written,\n"
-    "255 when interrupted by Ctrl-C.\n"
+    "read (the others are still shown), the output could not be written or,\n"
+    "with --json, the file is not a dayroll bulletin; 255 when interrupted\n"
+    "by Ctrl-C.\n"
     "\n"
     "Full documentation: man dayroll-view\n";
 
