@@ -68,8 +68,9 @@ BulletinText BulletinHeader() {
   // location begins with; "Baud" over the speed.
   constexpr int kNameCells = kCallerColumns.name_width - kCallerColumns.name_colour.length + 1;
   constexpr int kLocationCells = kCallerColumns.location_width + 1;
-  Line(out, "@6E@Time  @6A@Name", Spaces(kNameCells + 1 - 10), "@6E@From", Spaces(kLocationCells - 1 - 4),
-       "@6A@Baud    @00@");
+  constexpr int kTimeNameTitle = 10, kFromTitle = 4;  // "Time  Name", "From"
+  Line(out, "@6E@Time  @6A@Name", Spaces(kNameCells + 1 - kTimeNameTitle), "@6E@From",
+       Spaces(kLocationCells - 1 - kFromTitle), "@6A@Baud    @00@");
   return out;
 }
 
