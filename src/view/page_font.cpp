@@ -1,11 +1,9 @@
 #include "view/page_font.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 #include <string_view>
+
+#include "platform/platform.h"
 
 namespace {
 
@@ -212,17 +210,19 @@ bool ReadPageFont(int fd, PageFont& font, std::string& problem) {
   std::string bytes;
   // Room for a regular file at once: growing by doubling would hold two
   // copies of a large font for a moment.
-  struct stat facts {};
-  if (fstat(fd, &facts) == 0 && S_ISREG(facts.st_mode) && facts.st_size > 0 &&
-      static_cast<unsigned long long>(facts.st_size) <= kMaxPageFontBytes) {
-    bytes.reserve(static_cast<std::size_t>(facts.st_size) + 1);
+  FileFacts facts;
+  int ignored = 0;
+  if (ReadFileFacts(fd, facts, ignored) && facts.regular && facts.size > 0 &&
+      static_cast<unsigned long long>(facts.size) <= kMaxPageFontBytes) {
+    bytes.reserve(static_cast<std::size_t>(facts.size) + 1);
   }
   char buffer[64 * 1024];
   for (;;) {
-    ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
+    int error = 0;
+    long n = ReadFile(fd, buffer, static_cast<long>(sizeof buffer), error);
+    if (n < 0 && error == kErrorInterrupted) continue;
     if (n < 0) {
-      problem = std::strerror(errno);
+      problem = std::strerror(error);
       return false;
     }
     if (n == 0) break;
