@@ -1,10 +1,9 @@
 #include "view/view_file.h"
 
-#include <cerrno>
 #include <memory>
 #include <string_view>
 
-#include "platform/posix/posix.h"
+#include "platform/platform.h"
 #include "text/text_file.h"
 
 namespace {
@@ -46,7 +45,10 @@ bool EndBulletinLines(BulletinLines& b) {
 void WriteRowsOut(ViewTarget& target, bool all) {
   std::string& out = target.text->out;
   if (out.empty() || (!all && out.size() < 32 * 1024)) return;
-  if (target.write_error == 0 && !WriteAllBytes(target.out_fd, out)) target.write_error = errno;
+  int error = 0;
+  if (target.write_error == 0 && !WriteFile(target.out_fd, out.data(), static_cast<long>(out.size()), error)) {
+    target.write_error = error;
+  }
   target.text->written += out.size();
   out.clear();
 }
