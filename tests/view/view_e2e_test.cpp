@@ -886,12 +886,17 @@ TEST(ViewJson, BulletinsReadBackToTheirCallers) {
     for (int i = 0; i < n; ++i) {
       std::string line = (rng() % 2 ? "1" : "0") + std::to_string(rng() % 10) + ":" + std::to_string(rng() % 6) +
                          std::to_string(rng() % 10) + " ";
+      // A caller line as the scan takes one: a "[" in it and "bps" at its end.
+      std::string middle;
       int k = static_cast<int>(1 + rng() % 10);
-      for (int j = 0; j < k; ++j) line += pieces[rng() % std::size(pieces)];
-      random.callers.push_back(line.substr(0, 100));
+      for (int j = 0; j < k; ++j) middle += pieces[rng() % std::size(pieces)];
+      std::size_t bracket = rng() % (middle.size() + 1);
+      middle.insert(bracket, " [" + std::to_string(rng() % 100) + "]");
+      random.callers.push_back(line + middle.substr(0, 80) + " at 2400 bps");
     }
     boards.push_back(random);
   }
+  long long random_rows = 0;
   for (const Board& board : boards) {
     TempDir dir;
     std::string log;
@@ -918,6 +923,7 @@ TEST(ViewJson, BulletinsReadBackToTheirCallers) {
     if (board.what == "plain" || board.what == "more than 10,000") {
       EXPECT_EQ(rows, static_cast<long long>(board.callers.size())) << board.what;
     }
+    if (board.what.rfind("random", 0) == 0) random_rows += rows;
     if (board.what == "more than 10,000") {
       // The page's table of callers holds the first 10,000 and says so.
       Finished page = RunCommand(dir.path, {ViewBinary(), "--html", "BULLETIN.BBS"});
@@ -940,6 +946,8 @@ TEST(ViewJson, BulletinsReadBackToTheirCallers) {
     EXPECT_EQ(f.out, "[" + std::to_string(rows) + "," + CodePoints(Trim(board.name)) + ",\"1993-03-02\",[" + counts + "]]\n")
         << board.what;
   }
+  // The random boards are callers the scan takes, not lines it passes over.
+  EXPECT_GT(random_rows, 40) << random_rows;
 }
 
 // A file that is not a whole bulletin of dayroll's: exit 1 and the message,
