@@ -7,7 +7,8 @@
 #   doc/bulletin.png       the bulletin that run wrote, as dayroll-view shows
 #                          it to a caller, up to its @PAUSE@ prompt
 #   doc/web-page.png       the same bulletin as the page dayroll-view --html
-#                          makes of it, in headless Chromium
+#                          makes of it, with its chart of the calls by hour,
+#                          in headless Chromium
 #
 # Both screens are read from an 80 x 25 tmux terminal (capture-pane -e), turned
 # back into CP437 text with ANSI colours and drawn in the PC's font by
@@ -113,6 +114,6 @@ sandbox=()
 [ "$(id -u)" -ne 0 ] || sandbox=(--no-sandbox)
 chromium --headless=new "${sandbox[@]}" --disable-gpu --no-first-run --disable-background-networking \
   --disable-component-update --disable-sync --disable-quic --user-data-dir="$work/chromium" \
-  --hide-scrollbars --window-size=672,352 --screenshot="$PWD/doc/web-page.png" "file://$work/callers.html" \
+  --hide-scrollbars --window-size=672,456 --screenshot="$PWD/doc/web-page.png" "file://$work/callers.html" \
   >/dev/null 2>&1 || fail "chromium took no screenshot of the page"
 echo "wrote doc/web-page.png"

@@ -106,9 +106,9 @@ TEST_F(ConsoleTest, InvalidWindowsAreIgnored) {
 }
 
 TEST(Cp437, EveryByteHasAPrintableGlyph) {
-  // Pinned where tables disagree: 0x10 and 0x11 are the Linux console's triangles.
-  EXPECT_EQ(Cp437CodePoint(0x10), U'\u25B6');
-  EXPECT_EQ(Cp437CodePoint(0x11), U'\u25C0');
+  // Pinned where tables disagree: 0x10 and 0x11 are the pointers the PC font has.
+  EXPECT_EQ(Cp437CodePoint(0x10), U'\u25BA');
+  EXPECT_EQ(Cp437CodePoint(0x11), U'\u25C4');
   EXPECT_EQ(Cp437Utf8(0x1B), "←");
   EXPECT_EQ(Cp437Utf8(0xB0), "░");
   EXPECT_EQ(Cp437Utf8(0xCD), "═");

@@ -2,6 +2,7 @@
 
 #include "run/exits.h"
 #include "run/run_files.h"
+#include "scan/caller_row.h"
 
 namespace {
 
@@ -62,7 +63,14 @@ BulletinText BulletinHeader() {
   Line(out, "@1E@", kVertical, kLogo[1], Spaces(52), kVertical, "@00@");
   Line(out, "@1E@", kVertical, kLogo[2], Spaces(33), "Single Line Version", kVertical, "@00@");
   AppendFramedRule(out, kBottomLeft, kBottomRight);
-  Line(out, "@6E@Time  @6A@Name", Spaces(22), "@6E@From", Spaces(34), "@6A@Baud    @00@");
+  // The titles stand over the columns of a caller row, each padded one
+  // wider than its width: "From" over the town, after the blank the
+  // location begins with; "Baud" over the speed.
+  constexpr int kNameCells = kCallerColumns.name_width - kCallerColumns.name_colour.length + 1;
+  constexpr int kLocationCells = kCallerColumns.location_width + 1;
+  constexpr int kTimeNameTitle = 10, kFromTitle = 4;  // "Time  Name", "From"
+  Line(out, "@6E@Time  @6A@Name", Spaces(kNameCells + 1 - kTimeNameTitle), "@6E@From",
+       Spaces(kLocationCells - 1 - kFromTitle), "@6A@Baud    @00@");
   return out;
 }
 

@@ -25,6 +25,8 @@ inline constexpr char kResetAndClear[] = "\x1b[0m\x1b[2J";
 // The whole screen cleared in the colours in force, the cursor at the top
 // left: a clear screen in an ANSI file.
 inline constexpr char kClearAndHome[] = "\x1b[2J\x1b[H";
+// The cursor to the top left.
+inline constexpr char kCursorHome[] = "\x1b[H";
 // The terminal as its user had it: colours reset, cursor shown, line wrap
 // back on. One constant, so a signal handler writes it in one piece.
 inline constexpr char kGiveBack[] = "\x1b[0m\x1b[?25h\x1b[?7h";

@@ -1,32 +1,15 @@
 #include "view/export_art.h"
 
-#include "platform/posix/ansi.h"
-#include "platform/posix/cp437.h"
+#include "terminal/cp437.h"
+#include "terminal/escapes.h"
+#include "view/text_rows.h"
+#include "view/utf8.h"
 
 namespace {
 
-constexpr std::string_view kReset = "\x1b[0m";
-
-// As ANSI art writes the PC's attributes: "0" resets to light grey on black,
-// the bright half of the foreground is bold, bit 7 blink.
-void AppendArtSgr(std::string& out, unsigned char attribute) {
-  if (attribute == kStartupAttribute) {
-    out += kReset;
-    return;
-  }
-  out += "\x1b[0;";
-  if (attribute & 0x08) out += "1;";
-  if (attribute & 0x80) out += "5;";
-  out += '3';
-  out += static_cast<char>('0' + kAnsiOfPc[attribute & 7]);
-  out += ";4";
-  out += static_cast<char>('0' + kAnsiOfPc[attribute >> 4 & 7]);
-  out += 'm';
-}
-
 void SetColours(ArtState& a, unsigned char attribute, std::string& out) {
   if (attribute == a.sgr) return;
-  AppendArtSgr(out, attribute);
+  AppendAnsiArtSgr(out, attribute);
   a.sgr = attribute;
 }
 
@@ -49,14 +32,15 @@ unsigned char ArtByte(unsigned char glyph) {
   return glyph;
 }
 
-void ArtBegin(std::string& out) { out += kReset; }
+void ArtBegin(std::string& out) { out += kSgrReset; }
 
 void ArtRow(ArtState& a, const Cell* cells, int used, std::string& out) {
   if (used == 0 && a.wrapped) {
     // The cursor stands at the start of this row (or goes there with the next
     // glyph, on a terminal that wraps late): a blank takes it there on both,
-    // so the line end below goes to the row after.
-    SetColours(a, kStartupAttribute, out);
+    // so the line end below goes to the row after. It is a blank of the
+    // row's own colour, the colour the screen was cleared in.
+    SetColours(a, cells[0].attribute, out);
     out += ' ';
   }
   for (int i = 0; i < used; ++i) {
@@ -73,9 +57,23 @@ void ArtRow(ArtState& a, const Cell* cells, int used, std::string& out) {
   out += "\r\n";
 }
 
+void ArtEnd(ArtState& a, std::string& out) {
+  // After a full last row or a clear the colours are still set: a shell's
+  // prompt after `cat` would take them.
+  SetColours(a, kStartupAttribute, out);
+}
+
 void ArtClearScreen(ArtState& a, unsigned char attribute, std::string& out) {
   SetColours(a, attribute, out);
-  out += "\x1b[2J\x1b[H";
+  out += kClearAndHome;
+  if ((attribute & 0x70) != 0) {
+    // A clear in a colour: the console shows all 25 rows in it, but many
+    // readers of art (ansilove, pyte) erase in black or not at all. Blanks
+    // in the colour paint every cell; the last one is left alone so that
+    // no terminal scrolls, then the cursor goes home.
+    out.append(static_cast<std::size_t>(kScreenRows * kScreenColumns - 1), ' ');
+    out += kCursorHome;
+  }
   a.wrapped = false;
 }
 
@@ -105,16 +103,10 @@ void AppendSauce(std::string& out, const SauceFields& fields, unsigned long long
 std::string Cp437OfUtf8(std::string_view utf8) {
   std::string out;
   for (std::size_t i = 0; i < utf8.size();) {
-    unsigned char lead = static_cast<unsigned char>(utf8[i]);
-    std::size_t n = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
-    char32_t cp = n == 1 ? lead : n == 2 ? (lead & 0x1Fu) : n == 3 ? (lead & 0x0Fu) : (lead & 0x07u);
-    bool valid = n > 0 && i + n <= utf8.size();
-    for (std::size_t k = 1; valid && k < n; ++k) {
-      unsigned char cont = static_cast<unsigned char>(utf8[i + k]);
-      valid = (cont & 0xC0) == 0x80;
-      cp = cp << 6 | (cont & 0x3Fu);
-    }
-    i += valid ? n : 1;
+    Utf8Char c = NextUtf8(utf8, i);
+    bool valid = c.valid;
+    char32_t cp = c.code_point;
+    i += c.size;
     char byte = '?';
     if (valid && cp >= 0x20 && cp < 0x7F) {
       byte = static_cast<char>(cp);
@@ -127,3 +119,23 @@ std::string Cp437OfUtf8(std::string_view utf8) {
   }
   return out;
 }
+
+namespace {
+
+void ArtWriterBegin(TextRows& t, const ExportOptions&) { ArtBegin(t.out); }
+void ArtWriterRow(TextRows& t) { ArtRow(t.art, t.row, t.used, t.out); }
+void ArtWriterClear(TextRows& t) { ArtClearScreen(t.art, t.attribute, t.out); }
+// A pause is left out: there is no one to press a key.
+void ArtWriterPause(TextRows&) {}
+
+void ArtWriterEnd(TextRows& t, const ExportOptions& options) {
+  ArtEnd(t.art, t.out);
+  if (!options.sauce_record) return;
+  SauceFields fields = options.sauce;
+  fields.title = Cp437OfUtf8(options.title);  // only the record needs CP437
+  AppendSauce(t.out, fields, t.written + t.out.size(), t.art.lines);
+}
+
+}  // namespace
+
+const RowWriter kArtWriter = {ArtWriterBegin, ArtWriterRow, ArtWriterClear, ArtWriterPause, ArtWriterEnd, true};

@@ -31,6 +31,8 @@ void ArtBegin(std::string& out);
 void ArtRow(ArtState& a, const Cell* cells, int used, std::string& out);
 // Clear screen and home; the screen takes `attribute`, as on the console.
 void ArtClearScreen(ArtState& a, unsigned char attribute, std::string& out);
+// The art's end: the colours reset, whatever the last row or clear left.
+void ArtEnd(ArtState& a, std::string& out);
 // The Ctrl-Z and the record; `art_size` is the size of the art before them.
 void AppendSauce(std::string& out, const SauceFields& fields, unsigned long long art_size, unsigned long lines);
 

@@ -1,11 +1,12 @@
 #include "view/export_page.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include <algorithm>
+#include <string>
+#include <utility>
 
 #include "terminal/cp437.h"
+#include "view/utf8.h"
+#include "view/text_rows.h"
 #include "view/view_console.h"
 
 namespace {
@@ -54,17 +55,22 @@ const GlyphTable& Glyphs() {
   return table;
 }
 
-// UTF-8 text from elsewhere (a font's names) as page text: the characters
-// that could open markup as references, controls as '?'.
+// UTF-8 text from elsewhere (the title, a font's names) as page text: the
+// characters that could open markup as references; a control, or a byte
+// that is not part of a UTF-8 character, as its CP437 glyph, as the page
+// shows a file's bytes.
 void AppendPageUtf8(std::string& out, std::string_view utf8) {
-  for (char ch : utf8) {
-    unsigned char b = static_cast<unsigned char>(ch);
-    if (b < 0x20 || b == 0x7F) {
-      out.push_back('?');
-    } else if (b < 0x80) {
-      out += Glyphs().text[b];
+  const GlyphTable& glyphs = Glyphs();
+  for (std::size_t i = 0; i < utf8.size();) {
+    Utf8Char c = NextUtf8(utf8, i);
+    unsigned char lead = static_cast<unsigned char>(utf8[i]);
+    // C1 controls are no characters of a page either.
+    if (!c.valid || c.size == 1 || (c.code_point >= 0x80 && c.code_point < 0xA0)) {
+      out += glyphs.text[lead];
+      ++i;
     } else {
-      out.push_back(ch);
+      out.append(utf8.substr(i, c.size));
+      i += c.size;
     }
   }
 }
@@ -98,64 +104,6 @@ void CloseScreen(PageState& p, std::string& out) {
   p.screen_rows = 0;
 }
 
-// Big-endian numbers of a font file, 0 past its end.
-unsigned Be16(std::string_view b, std::size_t at) {
-  if (at + 2 > b.size()) return 0;
-  return static_cast<unsigned>(static_cast<unsigned char>(b[at]) << 8 | static_cast<unsigned char>(b[at + 1]));
-}
-
-unsigned long Be32(std::string_view b, std::size_t at) { return static_cast<unsigned long>(Be16(b, at)) << 16 | Be16(b, at + 2); }
-
-void AppendUtf8(std::string& out, unsigned cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
-
-// One name of the font's name table as UTF-8: the Windows English one
-// (UTF-16), else a Unicode one, else a Macintosh one (ASCII kept, the rest
-// '?'). Empty when the font has none.
-std::string FontName(std::string_view font, std::size_t table, std::size_t table_length, unsigned name_id) {
-  unsigned count = Be16(font, table + 2);
-  std::size_t strings = table + Be16(font, table + 4);
-  int best_rank = 0;
-  std::string best;
-  for (unsigned i = 0; i < count; ++i) {
-    std::size_t record = table + 6 + 12 * static_cast<std::size_t>(i);
-    if (record + 12 > table + table_length) break;
-    unsigned platform = Be16(font, record), language = Be16(font, record + 4);
-    if (Be16(font, record + 6) != name_id) continue;
-    std::size_t length = Be16(font, record + 8), at = strings + Be16(font, record + 10);
-    if (at + length > font.size()) continue;
-    int rank = platform == 3 && language == 0x409 ? 4 : platform == 3 ? 3 : platform == 0 ? 2 : platform == 1 ? 1 : 0;
-    if (rank <= best_rank) continue;
-    std::string text;
-    if (platform == 1) {
-      for (std::size_t k = 0; k < length; ++k) {
-        unsigned char b = static_cast<unsigned char>(font[at + k]);
-        text.push_back(b < 0x80 ? static_cast<char>(b) : '?');
-      }
-    } else {
-      for (std::size_t k = 0; k + 1 < length; k += 2) {
-        unsigned unit = Be16(font, at + k);
-        // A character beyond the first plane (a surrogate pair) is shown as '?'.
-        AppendUtf8(text, unit >= 0xD800 && unit < 0xE000 ? '?' : unit);
-        if (unit >= 0xD800 && unit < 0xDC00) k += 2;
-      }
-    }
-    best_rank = rank;
-    best = text;
-  }
-  return best;
-}
-
 }  // namespace
 
 void AppendPageText(std::string& out, std::string_view cp437) {
@@ -163,35 +111,64 @@ void AppendPageText(std::string& out, std::string_view cp437) {
   for (char ch : cp437) out += t.text[static_cast<unsigned char>(ch)];
 }
 
-void PageBegin(std::string& out, std::string_view title, const PageFont* font) {
-  out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
-  AppendPageText(out, title);
+namespace {
+
+// The page's head up to its font's data, when it has one.
+void PageHead(std::string& out, std::string_view title, const PageFont* font, std::string_view lang) {
+  out += "<!DOCTYPE html>\n<html lang=\"";
+  AppendPageUtf8(out, lang);
+  out +=
+      "\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+      // Defence in depth: no script runs and nothing is loaded from outside,
+      // whatever a file or a font holds.
+      "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'; "
+      "font-src data:\">\n<title>";
+  AppendPageUtf8(out, title);
   out += "</title>\n<style>\n";
   if (font != nullptr) {
     out += "@font-face { font-family: \"dayroll embedded\"; src: url(\"data:font/";
     out += font->format == "opentype" ? "otf" : "ttf";
     out += ";base64,";
-    AppendBase64(out, font->bytes);
+  }
+}
+
+// The rest of the head, after the font's data.
+void PageStyle(std::string& out, const PageFont* font) {
+  if (font != nullptr) {
     out += "\") format(\"";
     out += font->format;
     out += "\"); }\n";
   }
   // The PC's own font where the reader has it, 8 x 16 cells as on a VGA.
+  out += ":root { color-scheme: dark; }\n";
   out += "body { margin: 0; padding: 16px; background: #202020; color: #AAAAAA; font-family: ";
   if (font != nullptr) out += "\"dayroll embedded\", ";
   out +=
       "\"Px IBM VGA8\", monospace; font-size: 16px; line-height: 16px; }\n"
-      ".screen { width: 80ch; background: #000000; margin: 0 0 16px 0; }\n"
-      ".screen > div { height: 16px; white-space: pre; overflow: hidden; }\n"
-      ".pause { margin: 0 0 16px 0; color: #FFFFFF; }\n"
-      ".credit { margin: 0; font-family: sans-serif; font-size: 12px; }\n";
+      ".screen { width: 80ch; background: #000000; margin: 0 0 1em 0; }\n"
+      ".screen > div { height: 1em; white-space: pre; overflow: hidden; }\n"
+      ".pause { margin: 0 0 1em 0; color: #FFFFFF; }\n"
+      ".credit { margin: 0; font-family: sans-serif; font-size: 12px; }\n"
+      ".stamp { margin: 0 0 1em 0; }\n"
+      ".chart { display: block; width: 40em; height: 7em; margin: 0 0 1em 0; font-size: 16px; }\n"
+      // The callers' table is for screen readers: out of sight, not out of reach.
+      ".callers { position: absolute; width: 1px; height: 1px; overflow: hidden; clip-path: inset(50%); "
+      "white-space: nowrap; }\n"
+      // A phone: the 80 columns fit its width. A wide screen: the cells
+      // grow by a whole factor, so the font's pixels stay square and crisp.
+      "@media (max-width: 671px) { body { padding: 8px; font-size: calc((100vw - 16px) / 40); "
+      "line-height: calc((100vw - 16px) / 40); } }\n"
+      "@media (min-width: 1344px) { body { padding: 32px; font-size: 32px; line-height: 32px; } }\n"
+      "@media (min-width: 2016px) { body { padding: 48px; font-size: 48px; line-height: 48px; } }\n";
   // A screen cleared in another background than black, "b" and its digit.
   for (int bg = 1; bg < 8; ++bg) {
     out += ".screen.b";
     out += kHex[bg];
     out += " { background: ";
     out += kPalette[bg];
-    out += "; }\n";
+    // All 25 rows of the screen stand in its colour, as on the console.
+    out += "; min-height: 25em; }\n";
   }
   // A class per attribute, "a" and its two hex digits: the first names the
   // background, the second the foreground, so 24 rules cover all 128.
@@ -212,7 +189,20 @@ void PageBegin(std::string& out, std::string_view title, const PageFont* font) {
   out += "</style>\n</head>\n<body>\n";
 }
 
+}  // namespace
+
+void PageBegin(std::string& out, std::string_view title, const PageFont* font, std::string_view lang) {
+  PageHead(out, title, font, lang);
+  if (font != nullptr) AppendBase64(out, font->bytes);
+  PageStyle(out, font);
+}
+
 void PageRow(PageState& p, const Cell* cells, int used, std::string& out) {
+  if (p.pending == PageBreak::kPause && p.screen_rows > 0 && used == 0) {
+    // Nothing to see yet after the pause: it shows only if something follows.
+    ++p.held_rows;
+    return;
+  }
   if (p.pending != PageBreak::kNone && p.screen_rows > 0) {
     CloseScreen(p, out);
     if (p.pending == PageBreak::kPause) {
@@ -232,6 +222,7 @@ void PageRow(PageState& p, const Cell* cells, int used, std::string& out) {
     }
     p.screen_open = true;
   }
+  for (; p.held_rows > 0; --p.held_rows) out += "<div></div>\n";
   const GlyphTable& t = Glyphs();
   out += "<div>";
   for (int i = 0; i < used;) {
@@ -253,6 +244,7 @@ void PageRow(PageState& p, const Cell* cells, int used, std::string& out) {
 
 void PageClearScreen(PageState& p, unsigned char attribute) {
   if (p.pending == PageBreak::kNone) p.pending = PageBreak::kScreen;
+  p.held_rows = 0;  // cleared away
   p.background = attribute >> 4 & 7;
 }
 
@@ -264,72 +256,112 @@ void PagePause(PageState& p, bool row_in_progress) {
   }
 }
 
-void PageEnd(PageState& p, std::string& out, const PageFont* font) {
+void PageEndScreens(PageState& p, std::string& out) {
+  // A clear in a colour with nothing after it still shows its screen.
+  if (p.pending == PageBreak::kScreen && p.background != 0) {
+    CloseScreen(p, out);
+    out += "<div class=\"screen b";
+    out += kHex[p.background];
+    out += "\">\n</div>\n";
+  }
   CloseScreen(p, out);
+  // A last pause, and the empty rows after it, mean nothing on a page.
   p.pending = PageBreak::kNone;
+  p.held_rows = 0;
+}
+
+void PageCallers(std::string& out, const BulletinReading& r, std::string_view rows, bool chart) {
+  if (chart) {
+    long long most = 1;
+    for (long long n : r.hours) most = n > most ? n : most;
+    // 24 bars on the PC's 640 pixels of a row, 80 high at the most calls.
+    out += "<svg class=\"chart\" viewBox=\"0 0 640 112\" role=\"img\" aria-label=\"Calls by hour\">\n";
+    for (int h = 0; h < 24; ++h) {
+      long long height = (r.hours[h] * 80 + most - 1) / most;
+      std::string hour = (h < 10 ? "0" : "") + std::to_string(h);
+      out += "<rect x=\"" + std::to_string(8 + 26 * h) + "\" y=\"" + std::to_string(88 - height) +
+             "\" width=\"24\" height=\"" + std::to_string(height) + "\" fill=\"" + kPalette[11] + "\"><title>" + hour +
+             ":00 " + std::to_string(r.hours[h]) + (r.hours[h] == 1 ? " call" : " calls") + "</title></rect>\n";
+      if (h % 6 == 0) {
+        out += "<text x=\"" + std::to_string(8 + 26 * h) + "\" y=\"108\" fill=\"" + kPalette[7] + "\">" + hour + "</text>\n";
+      }
+    }
+    out += "<rect x=\"0\" y=\"88\" width=\"640\" height=\"2\" fill=\"" + std::string(kPalette[1]) + "\"/>\n</svg>\n";
+  }
+  out += "<table class=\"callers\">\n<caption>";
+  long long shown = static_cast<long long>(std::count(rows.begin(), rows.end(), '\n'));
+  if (shown < r.rows) out += "The first " + std::to_string(shown) + " of ";
+  out += std::to_string(r.rows);
+  out += r.rows == 1 ? " call" : " calls";
+  out += " for ";
+  AppendPageText(out, r.today);
+  out += " on ";
+  AppendPageText(out, TrimmedField(TextView(r.board)));
+  out += "</caption>\n<tr><th>Time</th><th>Name</th><th>From</th><th>Speed</th></tr>\n";
+  out.append(rows);
+  out += "</table>\n";
+}
+
+void PageEnd(PageState& p, std::string& out, const PageFont* font) {
+  PageEndScreens(p, out);
   if (font != nullptr) {
     out += "<p class=\"credit\">";
     AppendPageUtf8(out, font->credit);
+    // The licence's address, as CC BY-SA asks, and the font's source, as
+    // links where the font names them (web addresses only).
+    const std::pair<std::string_view, const std::string*> links[] = {{"Licence text", &font->licence_url},
+                                                                     {"Source", &font->source_url}};
+    for (const auto& [what, url] : links) {
+      if (url->rfind("https://", 0) != 0 && url->rfind("http://", 0) != 0) continue;
+      out += ". ";
+      out += what;
+      out += ": <a href=\"";
+      AppendPageUtf8(out, *url);
+      out += "\">";
+      AppendPageUtf8(out, *url);
+      out += "</a>";
+    }
     out += "</p>\n";
   }
   out += "</body>\n</html>\n";
 }
 
-bool ParsePageFont(std::string bytes, PageFont& font, std::string& problem) {
-  std::string_view b = bytes;
-  unsigned long version = Be32(b, 0);
-  if (b.size() < 12 || (version != 0x00010000 && version != 0x4F54544F /* OTTO */ && version != 0x74727565 /* true */)) {
-    problem = "not a TrueType or OpenType font";
-    return false;
-  }
-  unsigned tables = Be16(b, 4);
-  std::size_t name = 0, name_length = 0;
-  for (unsigned i = 0; i < tables; ++i) {
-    std::size_t record = 12 + 16 * static_cast<std::size_t>(i);
-    if (record + 16 > b.size()) break;
-    if (b.substr(record, 4) == "name") {
-      name = Be32(b, record + 8);
-      name_length = Be32(b, record + 12);
+
+namespace {
+
+// The art is one image to a screen reader, named by the page's title.
+void PageWriterBegin(TextRows& t, const ExportOptions& options) {
+  PageHead(t.out, options.title, options.font, options.lang);
+  if (options.font != nullptr) {
+    // The font's data a piece at a time, each piece drained before the
+    // next: a 4 MiB font is not held twice over.
+    std::string_view bytes = options.font->bytes;
+    constexpr std::size_t kPiece = 48 * 1024;  // whole groups of 3 bytes
+    for (std::size_t at = 0; at < bytes.size(); at += kPiece) {
+      AppendBase64(t.out, bytes.substr(at, kPiece));
+      if (t.drain != nullptr) t.drain(t.drain_context);
     }
   }
-  if (name == 0 || name + 6 > b.size() || name_length > b.size() - name) {
-    problem = "the font has no name table";
-    return false;
+  PageStyle(t.out, options.font);
+  t.out += "<div class=\"art\" role=\"img\" aria-label=\"";
+  AppendPageUtf8(t.out, options.title);
+  t.out += "\">\n";
+}
+void PageWriterRow(TextRows& t) { PageRow(t.page, t.row, t.used, t.out); }
+void PageWriterClear(TextRows& t) { PageClearScreen(t.page, t.attribute); }
+void PageWriterPause(TextRows& t) { PagePause(t.page, t.used > 0); }
+void PageWriterEnd(TextRows& t, const ExportOptions& options) {
+  PageEndScreens(t.page, t.out);
+  t.out += "</div>\n";
+  if (!options.stamp.empty()) {
+    t.out += "<p class=\"stamp\">";
+    AppendPageUtf8(t.out, options.stamp);
+    t.out += "</p>\n";
   }
-  std::string full = FontName(b, name, name_length, 4);
-  if (full.empty()) full = FontName(b, name, name_length, 1);
-  std::string copyright = FontName(b, name, name_length, 0);
-  std::string licence = FontName(b, name, name_length, 13);
-  if (licence.empty()) licence = FontName(b, name, name_length, 14);
-  if (copyright.empty() && licence.empty()) {
-    // The page must say whose the font is and under what terms.
-    problem = "the font names neither its copyright nor its licence";
-    return false;
-  }
-  font.format = version == 0x4F54544F ? "opentype" : "truetype";
-  font.credit = "Font: " + (full.empty() ? std::string("embedded") : full);
-  if (!copyright.empty()) font.credit += ". " + copyright;
-  if (!licence.empty()) font.credit += ". Licence: " + licence;
-  font.bytes = std::move(bytes);
-  return true;
+  if (options.callers != nullptr) PageCallers(t.out, *options.callers, options.caller_rows, options.chart);
+  PageEnd(t.page, t.out, options.font);
 }
 
-bool ReadPageFont(int fd, PageFont& font, std::string& problem) {
-  std::string bytes;
-  char buffer[64 * 1024];
-  for (;;) {
-    ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      problem = std::strerror(errno);
-      return false;
-    }
-    if (n == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(n));
-    if (bytes.size() > kMaxPageFontBytes) {
-      problem = "larger than 4 MiB, too large to embed";
-      return false;
-    }
-  }
-  return ParsePageFont(std::move(bytes), font, problem);
-}
+}  // namespace
+
+const RowWriter kPageWriter = {PageWriterBegin, PageWriterRow, PageWriterClear, PageWriterPause, PageWriterEnd, true};

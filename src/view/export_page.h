@@ -10,6 +10,8 @@
 #include <string_view>
 
 #include "screen/console.h"
+#include "view/bulletin_reading.h"
+#include "view/page_font.h"
 
 enum class PageBreak : unsigned char {
   kNone,
@@ -25,32 +27,26 @@ struct PageState {
   // The background (0-7) a screen opened from now on stands in: the colour
   // the last "@CLS@" cleared it in, as the board's screen shows it.
   unsigned char background = 0;
+  int held_rows = 0;  // empty rows after a pause, shown only if more follows
 };
 
-// A font embedded in the page (`--font`), with what the page must say of it.
-struct PageFont {
-  std::string bytes;   // the whole font file
-  std::string format;  // "truetype" or "opentype"
-  std::string credit;  // UTF-8: its name, copyright and licence, from the font itself
-};
-
-// The page's head and the opening of its body. `title` is CP437.
-void PageBegin(std::string& out, std::string_view title, const PageFont* font);
+// The page's head and the opening of its body. `title` is UTF-8 (a control
+// or a byte that is not UTF-8 shows as its CP437 glyph).
+void PageBegin(std::string& out, std::string_view title, const PageFont* font, std::string_view lang = "en");
 void PageRow(PageState& p, const Cell* cells, int used, std::string& out);
 // A clear in `attribute`: the next row starts a new screen of its background.
 void PageClearScreen(PageState& p, unsigned char attribute);
 void PagePause(PageState& p, bool row_in_progress);
+// Closes the open screen (showing a last clear in a colour, leaving out a
+// last pause).
+void PageEndScreens(PageState& p, std::string& out);
+// What the page says of a dayroll bulletin under its art: a chart of the
+// calls by hour (when `chart`), and the callers as a table, `rows` (its
+// <tr> elements), that screen readers read and sighted readers do not see.
+void PageCallers(std::string& out, const BulletinReading& r, std::string_view rows, bool chart);
 // Closes the open screen, the body and the page.
 void PageEnd(PageState& p, std::string& out, const PageFont* font);
 
 // CP437 bytes as page text: glyphs as UTF-8, "<", ">", "&" and the quotes
 // as character references.
 void AppendPageText(std::string& out, std::string_view cp437);
-
-// Reads a TrueType or OpenType font from `fd` for embedding: at most
-// kMaxPageFontBytes, with a name table that names its copyright or licence.
-// False with `problem` set when it cannot be used.
-inline constexpr std::size_t kMaxPageFontBytes = 4 * 1024 * 1024;
-bool ReadPageFont(int fd, PageFont& font, std::string& problem);
-// The same from bytes in memory.
-bool ParsePageFont(std::string bytes, PageFont& font, std::string& problem);

@@ -1,19 +1,25 @@
 // dayroll-view: shows the board's display files as a caller sees them.
 // Usage: dayroll-view [--help] [--version] [--html | --ansi] [--] FILE...
+//        dayroll-view --json BULLETIN
 //
 // On a terminal it draws on the same 80 x 25 console, through the same
 // renderer, as dayroll. Otherwise it writes the files as UTF-8 text with SGR
 // colour codes, line by line. --html and --ansi turn the same rows into a
-// web page or into ANSI art with a SAUCE record.
+// web page or into ANSI art with a SAUCE record; --json reads a bulletin
+// dayroll made back into its callers.
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "dayroll_version.h"
@@ -23,7 +29,8 @@
 #include "run/process_end.h"
 #include "screen/console.h"
 #include "text/text_file.h"
-#include "view/ansi_text.h"
+#include "view/text_rows.h"
+#include "view/bulletin_reading.h"
 #include "view/view_file.h"
 
 namespace {
@@ -42,11 +49,16 @@ constexpr std::string_view kHelp =
     "      --html          write the files as one HTML page on standard output\n"
     "      --font=FILE     with --html: embed this TrueType font in the page,\n"
     "                        credited with the copyright and licence it names\n"
+    "      --lang=TAG      with --html: the page's language (default en)\n"
+    "      --no-chart      with --html: no chart of a bulletin's calls by hour\n"
+    "      --stamp         with --html: \"Made\" and the date and time under the art\n"
     "      --ansi          write the files as ANSI art (CP437, an .ANS file)\n"
     "                        with a SAUCE record at its end\n"
     "      --author=TEXT   with --ansi: the record's author (20 characters)\n"
     "      --group=TEXT    with --ansi: the record's group (20 characters)\n"
     "      --no-sauce      with --ansi: no Ctrl-Z and no record at the end\n"
+    "      --json          write one bulletin dayroll made as JSON: the board,\n"
+    "                        the day, the callers and the calls by hour\n"
     "      --title=TEXT    the page's or the record's title (35 characters\n"
     "                        in the record); the first file's name if not given\n"
     "      --help          display this help and exit\n"
@@ -58,10 +70,12 @@ constexpr std::string_view kHelp =
     "Examples:\n"
     "  dayroll-view --html --title='Callers of today' CALLERS.BBS > callers.html\n"
     "  dayroll-view --ansi --author=Sysop --group='My BBS' CALLERS.BBS > CALLERS.ANS\n"
+    "  dayroll-view --json BULLETIN.BBS > callers.json\n"
     "\n"
     "Exit status: 0 when every file was shown, 1 when a file could not be\n"
-    "read (the others are still shown) or the output could not be written,\n"
-    "255 when interrupted by Ctrl-C.\n"
+    "read (the others are still shown), the output could not be written or,\n"
+    "with --json, the file is not a dayroll bulletin; 255 when interrupted\n"
+    "by Ctrl-C.\n"
     "\n"
     "Full documentation: man dayroll-view\n";
 
@@ -83,19 +97,25 @@ std::string Printable(std::string_view name) {
   return out;
 }
 
-enum class Export : unsigned char { kNone, kPage, kAnsiArt };
+// The options that choose an output, and what each chooses.
+constexpr std::pair<std::string_view, OutputFormat> kFormatOptions[] = {
+    {"--html", OutputFormat::kPage}, {"--ansi", OutputFormat::kAnsiArt}, {"--json", OutputFormat::kJson}};
 
 // What the arguments ask for: the files to show, or an answer and an exit.
 struct Arguments {
   std::vector<const char*> files;
   bool answered = false;  // --help, --version or a bad option: exit with `code`
   int code = 0;
-  Export format = Export::kNone;
+  std::string_view format_option;  // the option that chose `format`; empty: none did
+  OutputFormat format = OutputFormat::kUtf8Text;
   const char* title = nullptr;
   const char* author = nullptr;
   const char* group = nullptr;
   const char* font = nullptr;
+  const char* lang = nullptr;
   bool no_sauce = false;
+  bool no_chart = false;
+  bool stamp = false;
 };
 
 // A bad command line: the message, a pointer to --help, exit code 1.
@@ -108,6 +128,13 @@ Arguments& Refuse(Arguments& a, std::string_view message) {
   a.answered = true;
   a.code = 1;
   return a;
+}
+
+// A language tag as the page's lang takes it: letters, digits and hyphens,
+// starting with a letter.
+bool LanguageTag(std::string_view tag) {
+  if (tag.empty() || tag.size() > 35 || !std::isalpha(static_cast<unsigned char>(tag[0]))) return false;
+  return std::all_of(tag.begin(), tag.end(), [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)) || ch == '-'; });
 }
 
 std::string Quoted(std::string_view name) { return "'" + std::string(name) + "'"; }
@@ -136,8 +163,9 @@ Arguments ReadArguments(int argc, char** argv) {
       name = arg.substr(0, equals);
       value = argv[i] + equals + 1;
     }
-    bool flag = name == "--help" || name == "--version" || name == "--html" || name == "--ansi" || name == "--no-sauce";
-    bool valued = name == "--title" || name == "--author" || name == "--group" || name == "--font";
+    bool flag = name == "--help" || name == "--version" || name == "--html" || name == "--ansi" || name == "--json" ||
+                name == "--no-sauce" || name == "--no-chart" || name == "--stamp";
+    bool valued = name == "--title" || name == "--author" || name == "--group" || name == "--font" || name == "--lang";
     if (!flag && !valued) return Refuse(a, "unrecognized option " + Quoted(arg));
     if (flag && value != nullptr) return Refuse(a, "option " + Quoted(name) + " doesn't allow an argument");
     if (valued && value == nullptr) {
@@ -149,28 +177,43 @@ Arguments ReadArguments(int argc, char** argv) {
       a.answered = true;
       return a;
     }
-    if (name == "--html" || name == "--ansi") {
-      Export format = name == "--html" ? Export::kPage : Export::kAnsiArt;
-      if (a.format != Export::kNone && a.format != format) {
-        return Refuse(a, "options '--html' and '--ansi' cannot be used together");
+    const auto* chooses = std::find_if(std::begin(kFormatOptions), std::end(kFormatOptions),
+                                       [&](const auto& option) { return option.first == name; });
+    if (chooses != std::end(kFormatOptions)) {
+      if (!a.format_option.empty() && a.format_option != chooses->first) {
+        return Refuse(a, "options " + Quoted(a.format_option) + " and " + Quoted(name) + " cannot be used together");
       }
-      a.format = format;
+      a.format_option = chooses->first;
+      a.format = chooses->second;
     } else if (name == "--no-sauce") {
       a.no_sauce = true;
+    } else if (name == "--no-chart") {
+      a.no_chart = true;
+    } else if (name == "--stamp") {
+      a.stamp = true;
     } else if (name == "--title") {
       a.title = value;
     } else if (name == "--author") {
       a.author = value;
     } else if (name == "--group") {
       a.group = value;
+    } else if (name == "--lang") {
+      a.lang = value;
     } else {
       a.font = value;
     }
     if ((name == "--no-sauce" || name == "--author" || name == "--group") && ansi_only.empty()) ansi_only = name;
   }
-  if (!ansi_only.empty() && a.format != Export::kAnsiArt) return Refuse(a, "option " + Quoted(ansi_only) + " needs --ansi");
-  if (a.font != nullptr && a.format != Export::kPage) return Refuse(a, "option '--font' needs --html");
-  if (a.title != nullptr && a.format == Export::kNone) return Refuse(a, "option '--title' needs --html or --ansi");
+  if (!ansi_only.empty() && a.format != OutputFormat::kAnsiArt) return Refuse(a, "option " + Quoted(ansi_only) + " needs --ansi");
+  if (a.font != nullptr && a.format != OutputFormat::kPage) return Refuse(a, "option '--font' needs --html");
+  if (a.lang != nullptr && a.format != OutputFormat::kPage) return Refuse(a, "option '--lang' needs --html");
+  if (a.no_chart && a.format != OutputFormat::kPage) return Refuse(a, "option '--no-chart' needs --html");
+  if (a.stamp && a.format != OutputFormat::kPage) return Refuse(a, "option '--stamp' needs --html");
+  if (a.lang != nullptr && !LanguageTag(a.lang)) return Refuse(a, "option '--lang' needs a language tag such as 'en' or 'de-CH'");
+  if (a.title != nullptr && a.format != OutputFormat::kPage && a.format != OutputFormat::kAnsiArt) {
+    return Refuse(a, "option '--title' needs --html or --ansi");
+  }
+  if (a.format == OutputFormat::kJson && a.files.size() > 1) return Refuse(a, "option '--json' takes one FILE");
   return a;
 }
 
@@ -192,7 +235,7 @@ void Report(ViewTarget& target, std::string_view name, std::string_view reason) 
     g_deferred_messages += message;
     return;
   }
-  WriteAnsiOut(target, true);  // the lines before it come first in a shared stream
+  WriteRowsOut(target, true);  // the lines before it come first in a shared stream
   WriteAllBytes(STDERR_FILENO, message);
 }
 
@@ -215,7 +258,7 @@ bool ShowNamedFile(ViewTarget& target, const char* name) {
 // The rows the text scrolls in: the screen's 25, or the terminal's own when
 // it has fewer (80 x 24 is common), or the last line and a pause's prompt
 // would sit below what it shows.
-int TextRows() {
+int ScrollRows() {
   int columns = 0, rows = 0;
   AskTerminalSize(columns, rows);
   return rows < kScreenRows ? rows : kScreenRows;
@@ -240,15 +283,19 @@ std::string_view BaseName(std::string_view path) {
   return slash == std::string_view::npos || path.size() == 1 ? path : path.substr(slash + 1);
 }
 
-// "CCYYMMDD": today, the day of the conversion.
-std::string TodayDigits() {
+// The local time of the conversion in `format`; empty when it cannot be told.
+std::string NowText(const char* format) {
   std::time_t now = std::time(nullptr);
   std::tm local{};
-  char digits[16] = "";
-  if (localtime_r(&now, &local) == nullptr || std::strftime(digits, sizeof digits, "%Y%m%d", &local) != 8) {
-    return "        ";
-  }
-  return digits;
+  char text[32] = "";
+  if (localtime_r(&now, &local) == nullptr || std::strftime(text, sizeof text, format, &local) == 0) return "";
+  return text;
+}
+
+// "CCYYMMDD": today, the day of the conversion.
+std::string TodayDigits() {
+  std::string digits = NowText("%Y%m%d");
+  return digits.size() == 8 ? digits : "        ";
 }
 
 // --html or --ansi: the files as one page or one piece of art on standard
@@ -256,7 +303,7 @@ std::string TodayDigits() {
 int ExportFiles(const Arguments& args) {
   // A closed pipe is a failed write to report, not a silent end.
   std::signal(SIGPIPE, SIG_IGN);
-  bool page = args.format == Export::kPage;
+  bool page = args.format == OutputFormat::kPage;
   if (!page && isatty(STDOUT_FILENO)) {
     // CP437 and escape sequences are for a file, not for this terminal.
     WriteAllBytes(STDERR_FILENO, "dayroll-view: standard output is a terminal: redirect the art to a file\n");
@@ -273,34 +320,99 @@ int ExportFiles(const Arguments& args) {
       return 1;
     }
   }
-  std::string title = Cp437OfUtf8(args.title != nullptr ? std::string_view(args.title) : BaseName(args.files[0]));
+  ExportOptions options;
+  // The page is UTF-8 and keeps the title as given; only the record is CP437.
+  options.title = args.title != nullptr ? std::string_view(args.title) : BaseName(args.files[0]);
+  options.font = args.font != nullptr ? &font : nullptr;
+  if (args.lang != nullptr) options.lang = args.lang;
+  options.chart = !args.no_chart;
+  if (args.stamp) options.stamp = "Made " + NowText("%Y-%m-%d %H:%M");
+  options.sauce_record = !args.no_sauce;
+  options.sauce.author = Cp437OfUtf8(args.author != nullptr ? args.author : "");
+  options.sauce.group = Cp437OfUtf8(args.group != nullptr ? args.group : "");
+  options.sauce.date = TodayDigits();
 
   ViewTarget target;
-  AnsiText text;
-  text.format = page ? TextFormat::kPage : TextFormat::kAnsiArt;
+  TextRows text;
+  UseFormat(text, args.format);
   target.text = &text;
-  if (page) {
-    PageBegin(text.out, title, args.font != nullptr ? &font : nullptr);
-  } else {
-    ArtBegin(text.out);
-  }
+  text.drain = [](void* context) { WriteRowsOut(*static_cast<ViewTarget*>(context), false); };
+  text.drain_context = &target;
+  // The page of one dayroll bulletin also tells its callers as text.
+  BulletinLines bulletin;
+  if (page && args.files.size() == 1) target.bulletin = &bulletin;
+  text.writer->begin(text, options);
   int code = 0;
   for (const char* name : args.files) {
+    if (target.write_error != 0) break;  // the first failed write ends the run
     if (!ShowNamedFile(target, name)) code = 1;
   }
-  AnsiFinish(text);
-  if (page) {
-    PageEnd(text.page, text.out, args.font != nullptr ? &font : nullptr);
-  } else if (!args.no_sauce) {
-    SauceFields fields;
-    fields.title = title;
-    fields.author = Cp437OfUtf8(args.author != nullptr ? args.author : "");
-    fields.group = Cp437OfUtf8(args.group != nullptr ? args.group : "");
-    fields.date = TodayDigits();
-    AppendSauce(text.out, fields, text.written + text.out.size(), text.art.lines);
+  RowsFinish(text);
+  if (target.bulletin != nullptr && code == 0 && EndBulletinLines(bulletin)) {
+    options.callers = &bulletin.reading;
+    options.caller_rows = bulletin.table_rows;
   }
-  WriteAnsiOut(target, true);
+  text.writer->end(text, options);
+  WriteRowsOut(target, true);
   return WriteOutFailure(target) != 0 ? 1 : code;
+}
+
+// This year, for the century of the bulletin's two-digit year.
+int ThisYear() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  return localtime_r(&now, &local) == nullptr ? 2000 : local.tm_year + 1900;
+}
+
+// --json: the bulletin's callers as data. The document is written as the
+// rows are read, and ends well only when the file was a dayroll bulletin
+// to its end; else the run ends with 1 and the message.
+int ExportJson(const char* name) {
+  std::signal(SIGPIPE, SIG_IGN);
+  int fd = OpenForReading(name);
+  if (fd < 0) {
+    WriteAllBytes(STDERR_FILENO, "dayroll-view: " + Printable(name) + ": " + std::strerror(errno) + "\n");
+    return 1;
+  }
+  auto buffer = std::make_unique<char[]>(kViewBufferSize);
+  TextReader reader;
+  AttachReader(reader, fd, buffer.get(), static_cast<long>(kViewBufferSize));
+  BulletinReading reading;
+  std::string out = "{\"rows\": [";
+  bool bulletin = true;
+  int write_error = 0;
+  while (bulletin && write_error == 0 && !TextAtEnd(reader)) {
+    BoundedText<256> line;
+    ReadTextLine(reader, line);
+    CallerFields row;
+    bool is_row = false;
+    // No line of a bulletin comes near the 256 bytes a line is cut to.
+    bulletin = line.length < 256 && ReadBulletinLine(reading, std::string_view(line.bytes, static_cast<std::size_t>(line.length)), row, is_row);
+    if (!is_row) continue;
+    out += reading.rows == 1 ? "\n" : ",\n";
+    AppendJsonRow(out, row);
+    if (out.size() >= 32 * 1024) {
+      if (!WriteAllBytes(STDOUT_FILENO, out)) write_error = errno;
+      out.clear();
+    }
+  }
+  int read_error = reader.error;
+  close(fd);
+  if (write_error == 0 && read_error != 0) {
+    WriteAllBytes(STDERR_FILENO, "dayroll-view: " + Printable(name) + ": " + std::strerror(read_error) + "\n");
+    return 1;
+  }
+  if (write_error == 0 && !(bulletin && EndBulletinReading(reading))) {
+    WriteAllBytes(STDERR_FILENO, "dayroll-view: " + Printable(name) + ": not a dayroll bulletin\n");
+    return 1;
+  }
+  if (write_error == 0) {
+    AppendJsonEnd(out, reading, ThisYear());
+    if (!WriteAllBytes(STDOUT_FILENO, out)) write_error = errno;
+  }
+  ViewTarget target;
+  target.write_error = write_error;
+  return WriteOutFailure(target);
 }
 
 int main(int argc, char** argv) {
@@ -310,18 +422,22 @@ int main(int argc, char** argv) {
     WriteAllBytes(STDERR_FILENO, kUsage);
     return 1;
   }
-  if (args.format != Export::kNone) return ExportFiles(args);
+  if (args.format == OutputFormat::kJson) return ExportJson(args.files[0]);
+  if (!args.format_option.empty()) return ExportFiles(args);
 
   ViewTarget target;
   int code = 0;
   if (!isatty(STDOUT_FILENO)) {
-    AnsiText text;
+    // As for the exports: a closed pipe is reported, not a silent death.
+    std::signal(SIGPIPE, SIG_IGN);
+    TextRows text;
     target.text = &text;
     for (const char* name : args.files) {
+      if (target.write_error != 0) break;  // the first failed write ends the run
       if (!ShowNamedFile(target, name)) code = 1;
     }
-    AnsiFinish(text);
-    WriteAnsiOut(target, true);
+    RowsFinish(text);
+    WriteRowsOut(target, true);
     return WriteOutFailure(target) != 0 ? 1 : code;
   }
 
@@ -332,7 +448,7 @@ int main(int argc, char** argv) {
   target.console = &c;
   target.pause.wait = isatty(STDIN_FILENO) != 0;
   target.pause.key_fd = STDIN_FILENO;
-  SetWindow(c, 1, 1, kScreenColumns, TextRows());
+  SetWindow(c, 1, 1, kScreenColumns, ScrollRows());
   for (const char* name : args.files) {
     if (!ShowNamedFile(target, name)) code = 1;
   }

@@ -8,7 +8,7 @@
 #include "support/bulletin_bytes.h"
 #include "scan/caller_row.h"
 #include "terminal/cp437.h"
-#include "view/ansi_text.h"
+#include "view/text_rows.h"
 #include "view/display_file.h"
 #include "view/view_console.h"
 #include "support/screen_text.h"

@@ -202,9 +202,45 @@ class PageReader(html.parser.HTMLParser):
             self.row += data
 
 
+class TableReader(html.parser.HTMLParser):
+    """The callers' table, row by row, and the chart's bars by their titles."""
+
+    def __init__(self):
+        super().__init__(convert_charrefs=True)
+        self.rows, self.bars, self.cell, self.in_bar = [], [], None, False
+
+    def handle_starttag(self, tag, attrs):
+        if tag == "tr":
+            self.rows.append([])
+        elif tag in ("td", "th"):
+            self.cell = ""
+        elif tag == "rect" and ("width", "24") in attrs:
+            self.in_bar = True
+
+    def handle_endtag(self, tag):
+        if tag in ("td", "th"):
+            self.rows[-1].append(self.cell)
+            self.cell = None
+        elif tag == "rect":
+            self.in_bar = False
+
+    def handle_data(self, data):
+        if self.cell is not None:
+            self.cell += data
+        elif self.in_bar:
+            self.bars.append(data)
+
+
 ALLOWED = {
-    "html": [("lang", "en")], "head": [], "meta": [("charset", "utf-8")], "title": [], "style": [], "body": [],
+    "html": [[("lang", "en")]], "head": [[]], "title": [[]], "style": [[]], "body": [[]],
+    "meta": [[("charset", "utf-8")], [("name", "viewport"), ("content", "width=device-width, initial-scale=1")],
+             [("http-equiv", "Content-Security-Policy"),
+              ("content", "default-src 'none'; style-src 'unsafe-inline'; font-src data:")]],
+    # A dayroll bulletin's callers as a table, and the chart of its calls.
+    "table": [[("class", "callers")]], "caption": [[]], "tbody": [[]], "tr": [[]], "th": [[]], "td": [[]],
+    "svg": [[("class", "chart"), ("viewbox", "0 0 640 112"), ("role", "img"), ("aria-label", "Calls by hour")]],
 }
+CHART = {"rect": ["x", "y", "width", "height", "fill"], "text": ["x", "y", "fill"], "title": []}
 
 
 class Page(unittest.TestCase):
@@ -221,7 +257,11 @@ class Page(unittest.TestCase):
                 reader = PageReader()
                 reader.feed(chromium(self.page_of(name), "--dump-dom").decode("utf-8"))
                 rows = [row for screen in reader.screens for row in screen]
-                self.assertEqual(rows, [row_text(r) for r in viewer_rows(Boards.bulletins[name])])
+                expected = [row_text(r) for r in viewer_rows(Boards.bulletins[name])]
+                # The empty rows after a last pause are not on the page.
+                while len(expected) > len(rows) and expected[-1] == "":
+                    expected.pop()
+                self.assertEqual(rows, expected)
                 # Only the elements and attributes the page is made of: none
                 # that a byte of the file could have made.
                 for tag, attrs in reader.elements:
@@ -230,12 +270,67 @@ class Page(unittest.TestCase):
                         self.assertEqual(attrs[0][0], "class")
                         self.assertRegex(attrs[0][1], r"^a[0-7][0-9A-F]$")
                     elif tag == "div":
-                        self.assertTrue(attrs in ([], [("class", "pause")]) or is_screen(attrs), attrs)
+                        art = [("class", "art"), ("role", "img"), ("aria-label", os.path.basename(Boards.bulletins[name]))]
+                        self.assertTrue(attrs in ([], [("class", "pause")], art) or is_screen(attrs), attrs)
+                    elif tag in CHART and ("svg", ALLOWED["svg"][0]) in reader.elements:
+                        self.assertEqual([a for a, _ in attrs], CHART[tag])
                     else:
                         self.assertIn(tag, ALLOWED, "element <%s> in the page" % tag)
-                        self.assertEqual(attrs, ALLOWED[tag])
+                        self.assertIn(attrs, ALLOWED[tag])
                 for text in HOSTILE_KEPT.get(name, []):
                     self.assertTrue(any(text in row for row in rows), text)
+
+    def test_a_screen_reader_reads_the_callers_and_the_chart(self):
+        """A dayroll bulletin's page has its callers as a table (out of
+        sight) and its calls by hour as 24 bars, both what --json says of
+        it; another display file has neither; --no-chart leaves the bars out."""
+        import json
+        for name in Boards.bulletins:
+            with self.subTest(name):
+                reader = TableReader()
+                reader.feed(chromium(self.page_of(name), "--dump-dom").decode("utf-8"))
+                data = run([VIEW, "--json", Boards.bulletins[name]])
+                if name not in ("example", "hostile"):
+                    self.assertEqual(data.returncode, 1)
+                    self.assertEqual((reader.rows, reader.bars), ([], []))
+                    continue
+                self.assertEqual(data.returncode, 0, data.stderr)
+                document = json.loads(data.stdout.decode("utf-8"))
+                self.assertEqual(reader.rows[0], ["Time", "Name", "From", "Speed"])
+                self.assertEqual(reader.rows[1:], [[r["time"], r["name"], r["from"], r["speed"]] for r in document["rows"]])
+                self.assertEqual(reader.bars, ["%02d:00 %d call%s" % (h, n, "" if n == 1 else "s")
+                                               for h, n in enumerate(document["calls_by_hour"])])
+        page = os.path.join(Boards.work, "no-chart.html")
+        with open(page, "wb") as out:
+            self.assertEqual(run([VIEW, "--html", "--no-chart", Boards.bulletins["example"]], stdout=out).returncode, 0)
+        reader = TableReader()
+        reader.feed(chromium(page, "--dump-dom").decode("utf-8"))
+        self.assertEqual(reader.bars, [])
+        self.assertGreater(len(reader.rows), 1)
+
+    def test_the_page_on_three_screens(self):
+        """A phone's 390 CSS pixels take the 80 columns without zooming; a
+        wide screen scales the cells by a whole factor: 1x at 1280, 3x at
+        2560. Measured on the frame's top row, yellow on blue."""
+        from PIL import Image
+        page = self.page_of("example")
+        for width, factor in ((390, None), (1280, 1), (2560, 3)):
+            with self.subTest(width):
+                shot = os.path.join(Boards.work, "width-%d.png" % width)
+                chromium(page, "--window-size=%d,1200" % width, "--hide-scrollbars", "--screenshot=" + shot)
+                image = Image.open(shot).convert("RGB")
+                frame = {PALETTE[1], PALETTE[14]}
+                # The first row of pixels of the frame, and its extent.
+                y = next(y for y in range(image.size[1]) if any(image.getpixel((x, y)) in frame for x in range(image.size[0])))
+                xs = [x for x in range(image.size[0]) if image.getpixel((x, y + 2)) in frame]
+                left, right = min(xs), max(xs) + 1
+                if factor is None:
+                    self.assertLessEqual(right, width, "the 80 columns go past the phone's width")
+                    self.assertGreater(right - left, width * 0.9, "the art does not fill the phone's width")
+                else:
+                    # The frame's 78 columns of 8 pixels, times the factor.
+                    self.assertEqual(right - left, 78 * 8 * factor)
+                    self.assertEqual(left, 16 * factor)
 
     def test_colours_in_a_screenshot(self):
         from PIL import Image
@@ -269,6 +364,79 @@ class Page(unittest.TestCase):
                             self.assertIn(fg, block, where + ": no stroke")
                             if glyph != "\u2588":
                                 self.assertIn(bg, block, where + ": no background")
+
+
+# The bytes a display file acts on instead of showing: bell, backspace, LF,
+# CR and the Ctrl-Z that ends it.
+ACTED_ON = {0x07, 0x08, 0x0A, 0x0D, 0x1A}
+
+
+class Glyphs(unittest.TestCase):
+    """Every glyph of CP437 in the page stays in its cell: with the PC font
+    each in its own 8 x 16 box, and with the font a reader has instead
+    (the monospace fallback) each one cell wide, so no row grows past 80
+    cells and loses its end."""
+
+    def screenshot_rows(self, fallback):
+        from PIL import Image
+        glyphs = [b for b in range(256) if b not in ACTED_ON]
+        # 39 glyphs a row, each with a blank after it, then a blank and a
+        # full block in column 80 that shows where the row ends (and wraps
+        # to the next, as on the PC).
+        rows = [glyphs[i:i + 39] for i in range(0, len(glyphs), 39)]
+        data = b"".join(b"".join(bytes([g, 0x20]) for g in row).ljust(79, b" ") + b"\xdb" for row in rows)
+        data += b"\xdb" * 80
+        work = tempfile.mkdtemp(dir=Boards.work)
+        source = os.path.join(work, "GLYPHS.BBS")
+        with open(source, "wb") as f:
+            f.write(data)
+        done = run([VIEW, "--html", source])
+        self.assertEqual(done.returncode, 0, done.stderr)
+        page = done.stdout.decode("utf-8")
+        if fallback:
+            # As on a machine without the PC font: the browser's own monospace.
+            self.assertIn('"Px IBM VGA8", monospace', page)
+            page = page.replace('"Px IBM VGA8", monospace', '"no such font here", monospace')
+        path = os.path.join(work, "glyphs.html")
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(page)
+        shot = os.path.join(work, "glyphs.png")
+        chromium(path, "--window-size=1000,%d" % (16 * (len(rows) + 1) + 64), "--hide-scrollbars",
+                 "--screenshot=" + shot)
+        return rows, Image.open(shot).convert("RGB")
+
+    def test_each_glyph_in_its_box_in_the_pc_font(self):
+        rows, image = self.screenshot_rows(False)
+        black, grey = PALETTE[0], PALETTE[7]
+        for r, row in enumerate(rows):
+            y0 = 16 + 16 * r
+            for k, glyph in enumerate(row):
+                x0 = 16 + 8 * (2 * k)
+                where = "byte %02X" % glyph
+                inside = {image.getpixel((x, y)) for y in range(y0, y0 + 16) for x in range(x0, x0 + 8)}
+                self.assertLessEqual(inside, {black, grey}, where)
+                # The blank after it: nothing of the glyph spills over.
+                after = {image.getpixel((x, y)) for y in range(y0, y0 + 16) for x in range(x0 + 8, x0 + 16)}
+                self.assertEqual(after, {black}, where + ": spills into the next cell")
+            # The row's end is where 80 cells end.
+            block = {image.getpixel((x, y)) for y in range(y0, y0 + 16) for x in range(16 + 79 * 8, 16 + 80 * 8)}
+            self.assertEqual(block, {grey}, "row %d: the last cell is not where column 80 is" % (r + 1))
+
+    def test_each_glyph_one_cell_wide_in_the_fallback(self):
+        rows, image = self.screenshot_rows(True)
+        grey = PALETTE[7]
+
+        def right_edge(r):
+            y = 16 + 16 * r + 8
+            xs = [x for x in range(image.size[0]) if image.getpixel((x, y)) == grey]
+            return max(xs) if xs else -1
+
+        # The last row, 80 full blocks, is 80 cells of the fallback font.
+        width = right_edge(len(rows))
+        self.assertGreater(width, 16 + 80 * 5, "no row of full blocks")
+        for r, row in enumerate(rows):
+            self.assertAlmostEqual(right_edge(r), width, delta=1,
+                                   msg="row %d (bytes %02X-%02X) is not 80 cells wide" % (r + 1, row[0], row[-1]))
 
 
 def tmux_screen(work, command):
@@ -408,6 +576,26 @@ class Art(unittest.TestCase):
                 # The frame's yellow on blue, and the white of the names.
                 for pc in (1, 14, 15):
                     self.assertIn(PALETTE[pc], colours)
+
+
+class ArtColours(unittest.TestCase):
+    def test_ansilove_shows_a_screen_cleared_in_a_colour(self):
+        """A screen cleared in blue is blue in ansilove's picture in all its
+        25 rows, as on the console: the art paints the cells (all but the
+        last, which would scroll a terminal), as ansilove erases in black."""
+        from PIL import Image
+        art = os.path.join(Boards.work, "blue.ANS")
+        with open(art, "wb") as out:
+            done = run([VIEW, "--ansi", Boards.bulletins["blue"]], stdout=out)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        png = os.path.join(Boards.work, "blue-ansilove.png")
+        self.assertEqual(run(["ansilove", "-o", png, art]).returncode, 0)
+        image = Image.open(png).convert("RGB")
+        self.assertEqual(image.size[1], 25 * 16)
+        cell = image.size[0] // 80
+        for y in range(0, 25 * 16, 4):
+            for x in range(0, image.size[0] - (cell if y >= 24 * 16 else 0), 4):
+                self.assertIn(image.getpixel((x, y)), {PALETTE[1], PALETTE[14], PALETTE[15]}, (x, y))
 
 
 if __name__ == "__main__":

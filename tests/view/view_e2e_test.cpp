@@ -10,10 +10,13 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/posix/cp437.h"
+#include "scan/caller_row.h"
 #include "support/e2e.h"
 
 namespace {
@@ -606,6 +609,15 @@ TEST(ViewExport, Options) {
       {{"--title", "Two words", "--html", "A.BBS"}, 0, "", "<title>Two words</title>"},
       {{"--html", "--", "--title"}, 0, "", "<title>--title</title>"},
       {{"--ansi", "--title", "-T-", "--no-sauce", "A.BBS"}, 0, "", "\x1b[0;1;33;44mshown"},
+      {{"--html", "--lang=de-CH", "A.BBS"}, 0, "", "<html lang=\"de-CH\">"},
+      {{"--html", "A.BBS"}, 0, "", "<html lang=\"en\">"},
+      {{"--html", "--title=Callers – Zürich € ☺", "A.BBS"}, 0, "", "<title>Callers – Zürich € ☺</title>"},
+      {{"--html", "--title=Callers – Zürich € ☺", "A.BBS"}, 0, "", "role=\"img\" aria-label=\"Callers – Zürich € ☺\""},
+      {{"--ansi", "--lang=en", "A.BBS"}, 1, "dayroll-view: option '--lang' needs --html" + more, ""},
+      {{"--no-chart", "A.BBS"}, 1, "dayroll-view: option '--no-chart' needs --html" + more, ""},
+      {{"--ansi", "--stamp", "A.BBS"}, 1, "dayroll-view: option '--stamp' needs --html" + more, ""},
+      {{"--html", "--lang", "en\"><script>", "A.BBS"}, 1,
+       "dayroll-view: option '--lang' needs a language tag such as 'en' or 'de-CH'" + more, ""},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {ViewBinary()};
@@ -647,6 +659,24 @@ TEST(ViewExport, AnsiArtAndItsRecord) {
   f = RunCommand(dir.path, {ViewBinary(), "--ansi", "--no-sauce", "A.BBS"});
   EXPECT_EQ(f.exit_code, 0);
   EXPECT_EQ(f.out, art);
+}
+
+// --stamp: the time the page was made, from the clock, under the art.
+TEST(ViewExport, ThePagesTimeOfMaking) {
+  TempDir dir;
+  WriteFile(dir.path / "A.BBS", "shown\r\n");
+  const std::vector<std::string> at_1993 = {"env", "-u", "FAKETIME_SHARED", "LD_PRELOAD=" DAYROLL_FAKETIME_LIBRARY,
+                                            "FAKETIME=@1993-03-02 23:58:30", "TZ=UTC",
+                                            "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0", ViewBinary(), "--html"};
+  std::vector<std::string> args = at_1993;
+  args.insert(args.end(), {"--stamp", "A.BBS"});
+  Finished f = RunCommand(dir.path, args);
+  ASSERT_EQ(f.exit_code, 0) << f.err;
+  EXPECT_NE(f.out.find("</div>\n</div>\n<p class=\"stamp\">Made 1993-03-02 23:58</p>\n</body>"), std::string::npos) << f.out;
+  args = at_1993;
+  args.push_back("A.BBS");
+  f = RunCommand(dir.path, args);
+  EXPECT_EQ(f.out.find("stamp\">"), std::string::npos) << "only when asked";
 }
 
 // Files that cannot be read, or that are not display files, among good
@@ -705,7 +735,8 @@ TEST(ViewExport, AHundredMegabyteFile) {
     EXPECT_EQ(f.exit_code, 1) << format;
     EXPECT_EQ(f.err, "dayroll-view: missing: No such file or directory\n") << format;
     if (format == "--html") {
-      std::string end = "14400</span></div>\n</div>\n</body>\n</html>\n";
+      // The last row, its screen, the art that holds the screens, the page.
+      std::string end = "14400</span></div>\n</div>\n</div>\n</body>\n</html>\n";
       EXPECT_EQ(f.out.substr(f.out.size() - end.size()), end);
     } else {
       ASSERT_EQ(f.out.size(), 300u);
@@ -734,6 +765,19 @@ TEST(ViewExport, AnOutputThatCannotBeWrittenIsAFailure) {
     close(fds[1]);
     EXPECT_EQ(f.exit_code, 1) << format;
     EXPECT_EQ(f.err, "dayroll-view: standard output: Broken pipe\n") << format;
+  }
+}
+
+// A reader that goes away (head) ends the run at the write that fails, with
+// the message and 1, in every format: no endless conversion of an endless
+// input, and no silent death by SIGPIPE.
+TEST(ViewExport, TheFirstFailedWriteEndsTheRun) {
+  TempDir dir;
+  for (std::string format : {"", "--html", "--ansi"}) {
+    Finished f = RunCommand(dir.path, {"bash", "-c", "set -o pipefail; timeout 60 '" + ViewBinary() + "' " + format +
+                                                         " /dev/zero | head -c 100 > /dev/null"});
+    EXPECT_EQ(f.exit_code, 1) << "format '" << format << "'";
+    EXPECT_EQ(f.err, "dayroll-view: standard output: Broken pipe\n") << "format '" << format << "'";
   }
 }
 
@@ -769,6 +813,200 @@ TEST(ViewExport, AFontEmbeddedInThePage) {
   std::string line = f.out.substr(credit, f.out.find('\n', credit) - credit);
   EXPECT_NE(line.find("VileR"), std::string::npos) << line;
   EXPECT_NE(line.find("Licence: "), std::string::npos) << line;
+}
+
+// A text as jq's explode shows it: the code points of the CP437 bytes
+// (a control byte is itself), as a JSON array.
+std::string CodePoints(std::string_view cp437) {
+  std::string out = "[";
+  for (char ch : cp437) {
+    unsigned char b = static_cast<unsigned char>(ch);
+    if (out.size() > 1) out += ',';
+    out += std::to_string(b < 0x20 || b == 0x7F ? static_cast<char32_t>(b) : Cp437CodePoint(b));
+  }
+  return out + "]";
+}
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+// What a row of the JSON must hold for a caller line of the log: the
+// fields the writer made the row of, cut to their columns, without blanks.
+std::string ExpectedRow(const std::string& line) {
+  CallerFields f = CallerFieldsOfLine(line);
+  const CallerColumns& c = kCallerColumns;
+  std::string time(f.time.View()), name(f.name.View()), from(f.location.View()), speed(f.speed.View());
+  std::size_t name_room = static_cast<std::size_t>(c.name_width - c.name_colour.length) - time.size();
+  return "[" + CodePoints(time) + "," + CodePoints(Trim(std::string_view(name).substr(0, name_room))) + "," +
+         CodePoints(Trim(std::string_view(from).substr(0, static_cast<std::size_t>(c.location_width)))) + "," +
+         CodePoints(Trim(speed)) + "]";
+}
+
+bool HaveJq() { return std::system("jq --version >/dev/null 2>&1") == 0; }
+
+// Every bulletin dayroll writes reads back, through --json and jq, to the
+// callers it was made from: plain, hostile (markup, quotes, backslashes,
+// @-codes, control and high bytes), none, more than 10,000, and random.
+TEST(ViewJson, BulletinsReadBackToTheirCallers) {
+  if (!HaveJq()) GTEST_SKIP() << "jq is not installed";
+  std::string hostile_bytes;
+  for (int b = 1; b < 256; ++b) {
+    if (b != '\r' && b != '\n' && b != 0x1A) hostile_bytes.push_back(static_cast<char>(b));
+  }
+  struct Board {
+    std::string what;
+    std::string name;
+    std::vector<std::string> callers;  // today's caller lines
+  };
+  std::vector<Board> boards = {
+      {"plain", "EXAMPLE BBS",
+       {"08:12 SUSAN KLEIN [44] - RIVERTON, WY at 14400 bps", "17:30 RITA MORENO [12] - SAN ANTONIO, TX at 16800 bps"}},
+      {"hostile", "The \"Quoted\" \\ <Board> \x01",
+       {"10:15 <script>alert(1)</script> [12] - \"><img src=x onerror=alert(1)> at 14400 bps",
+        "10:16 \"QUOTE\" \\BACK\\ [1] - @0F@@CLS@@PAUSE@ at 2400 bps", "23:59 @1E@ME@PAUSE@ [2] - \x1b[31mRED at @0B@@ bps",
+        "00:00 " + hostile_bytes.substr(0, 60) + " at 1200 bps", "00:01 X - " + hostile_bytes.substr(60, 60) + " at 9600 bps",
+        "00:02 " + hostile_bytes.substr(120, 70) + " [1] - " + hostile_bytes.substr(190) + " at 9600 bps"}},
+      {"no callers", "EMPTY BBS", {}},
+  };
+  Board many{"more than 10,000", "BUSY BBS", {}};
+  for (int i = 0; i < 10'050; ++i) {
+    many.callers.push_back((i % 24 < 10 ? "0" : "") + std::to_string(i % 24) + ":0" + std::to_string(i % 10) + " CALLER " +
+                           std::to_string(i) + " [1] - TOWN at 2400 bps");
+  }
+  boards.push_back(many);
+  std::mt19937 rng(1993);
+  const std::string pieces[] = {"JANE", " ", "DOE", " [12]", "[", "-", " - ", " at ", "@0F@", "@", "\"", "\\",
+                                "\xba\xcd\x01", "<&>", std::string(30, 'y'), "14400", " bps"};
+  for (int b = 0; b < 8; ++b) {
+    Board random{"random " + std::to_string(b), "RANDOM " + std::to_string(b), {}};
+    int n = static_cast<int>(rng() % 30);
+    for (int i = 0; i < n; ++i) {
+      std::string line = (rng() % 2 ? "1" : "0") + std::to_string(rng() % 10) + ":" + std::to_string(rng() % 6) +
+                         std::to_string(rng() % 10) + " ";
+      // A caller line as the scan takes one: a "[" in it and "bps" at its end.
+      std::string middle;
+      int k = static_cast<int>(1 + rng() % 10);
+      for (int j = 0; j < k; ++j) middle += pieces[rng() % std::size(pieces)];
+      std::size_t bracket = rng() % (middle.size() + 1);
+      middle.insert(bracket, " [" + std::to_string(rng() % 100) + "]");
+      random.callers.push_back(line + middle.substr(0, 80) + " at 2400 bps");
+    }
+    boards.push_back(random);
+  }
+  long long random_rows = 0;
+  for (const Board& board : boards) {
+    TempDir dir;
+    std::string log;
+    for (const std::string& line : board.callers) log += line + " 03/02/93\r\n";
+    e2e::WriteBoard(dir.path, log, "ACTIVITY.LOG", board.name);
+    e2e::RunResult made = e2e::RunDayrollIn(dir.path, {"BULLETIN.BBS"});
+    ASSERT_EQ(made.exit_code, 0) << board.what << made.output;
+    // The log lines the scan took as callers, in order: each row of the
+    // bulletin is the row of one of them.
+    const std::string bulletin = ReadFile(dir.path / "BULLETIN.BBS");
+    std::string expected;
+    long long rows = 0, hours[24]{};
+    std::size_t next = 0;
+    for (std::size_t at = bulletin.find("\r\n@0C@"); at != std::string::npos; at = bulletin.find("\r\n@0C@", at + 2)) {
+      std::string row = bulletin.substr(at + 2, bulletin.find("\r\n", at + 2) + 2 - (at + 2));
+      while (next < board.callers.size() && std::string(CallerRow(board.callers[next] + " 03/02/93").View()) != row) ++next;
+      ASSERT_LT(next, board.callers.size()) << board.what << ": a row of no caller line: " << row;
+      const std::string& line = board.callers[next++];
+      expected += ExpectedRow(line + " 03/02/93") + "\n";
+      ++rows;
+      int hour = (line[0] - '0') * 10 + (line[1] - '0');
+      if (line[2] == ':' && hour >= 0 && hour < 24) ++hours[hour];
+    }
+    if (board.what == "plain" || board.what == "more than 10,000") {
+      EXPECT_EQ(rows, static_cast<long long>(board.callers.size())) << board.what;
+    }
+    if (board.what.rfind("random", 0) == 0) random_rows += rows;
+    if (board.what == "more than 10,000") {
+      // The page's table of callers holds the first 10,000 and says so.
+      Finished page = RunCommand(dir.path, {ViewBinary(), "--html", "BULLETIN.BBS"});
+      ASSERT_EQ(page.exit_code, 0) << page.err;
+      EXPECT_NE(page.out.find("<caption>The first 10000 of 10050 calls for 03/02/93 on BUSY BBS</caption>"),
+                std::string::npos);
+      EXPECT_EQ(Count(page.out, "<tr><td>"), 10'000u);
+    }
+    Finished f = RunCommand(dir.path, {"bash", "-c", "set -o pipefail; '" + ViewBinary() +
+                                                         "' --json BULLETIN.BBS | jq -c '.rows[] | [.time, .name, .from, "
+                                                         ".speed] | map(explode)'"});
+    ASSERT_EQ(f.exit_code, 0) << board.what << f.err;
+    EXPECT_EQ(f.out, expected) << board.what;
+    f = RunCommand(dir.path, {"bash", "-c", "set -o pipefail; '" + ViewBinary() +
+                                                "' --json BULLETIN.BBS | jq -c '[.count, (.board | explode), .date, "
+                                                ".calls_by_hour]'"});
+    ASSERT_EQ(f.exit_code, 0) << board.what << f.err;
+    std::string counts;
+    for (long long h : hours) counts += (counts.empty() ? "" : ",") + std::to_string(h);
+    EXPECT_EQ(f.out, "[" + std::to_string(rows) + "," + CodePoints(Trim(board.name)) + ",\"1993-03-02\",[" + counts + "]]\n")
+        << board.what;
+  }
+  // The random boards are callers the scan takes, not lines it passes over.
+  EXPECT_GT(random_rows, 40) << random_rows;
+}
+
+// A file that is not a whole bulletin of dayroll's: exit 1 and the message,
+// never a document that ends well.
+TEST(ViewJson, WhatIsNotADayrollBulletin) {
+  TempDir dir;
+  e2e::WriteBoard(dir.path, "08:12 SUSAN KLEIN [44] - RIVERTON, WY at 14400 bps 03/02/93\r\n");
+  ASSERT_EQ(e2e::RunDayrollIn(dir.path, {"BULLETIN.BBS"}).exit_code, 0);
+  const std::string bulletin = ReadFile(dir.path / "BULLETIN.BBS");
+  const std::size_t footer = bulletin.find("@1E@\xc9", 10);
+  ASSERT_NE(footer, std::string::npos);
+  const std::size_t row = bulletin.find("@0C@");
+  std::string wrong_count = bulletin;
+  wrong_count.replace(wrong_count.find("  1 @6A@Calls For"), 3, "  2");
+  const std::pair<std::string, std::string> files[] = {
+      {"EMPTY.BBS", ""},
+      {"WELCOME.BBS", "@CLS@@1E@Welcome to the board\r\n@PAUSE@\r\n"},
+      {"CUT.BBS", bulletin.substr(0, footer)},                     // no footer
+      {"CUTROW.BBS", bulletin.substr(0, row + 30)},                // cut in a row
+      {"HALF.BBS", bulletin.substr(0, bulletin.size() - 12)},      // cut in the footer
+      {"MORE.BBS", bulletin + "@0F@and more\r\n"},                 // something after it
+      {"COUNT.BBS", wrong_count},                                  // a footer for other rows
+      {"ROW.BBS", bulletin.substr(0, row) + "@0C@a caller typed @0D@ here\r\n" + bulletin.substr(row)},
+      {"LONG.BBS", bulletin.substr(0, row) + std::string(300, 'x') + "\r\n" + bulletin.substr(footer)},
+  };
+  for (const auto& [name, bytes] : files) {
+    WriteFile(dir.path / name, bytes);
+    Finished f = RunCommand(dir.path, {ViewBinary(), "--json", name});
+    EXPECT_EQ(f.exit_code, 1) << name;
+    EXPECT_EQ(f.err, "dayroll-view: " + name + ": not a dayroll bulletin\n") << name;
+  }
+  std::filesystem::create_directory(dir.path / "folder");
+  const std::pair<std::string, std::string> unreadable[] = {{"missing", "No such file or directory"},
+                                                            {"folder", "Is a directory"}};
+  for (const auto& [name, reason] : unreadable) {
+    Finished f = RunCommand(dir.path, {ViewBinary(), "--json", name});
+    EXPECT_EQ(f.exit_code, 1) << name;
+    EXPECT_EQ(f.err, "dayroll-view: " + name + ": " + reason + "\n") << name;
+    EXPECT_EQ(f.out, "") << name;
+  }
+  const std::string more = "\nTry 'dayroll-view --help' for more information.\n";
+  const std::pair<std::vector<std::string>, std::string> refused[] = {
+      {{"--json", "BULLETIN.BBS", "BULLETIN.BBS"}, "dayroll-view: option '--json' takes one FILE" + more},
+      {{"--json", "--html", "BULLETIN.BBS"}, "dayroll-view: options '--json' and '--html' cannot be used together" + more},
+      {{"--json", "--title=T", "BULLETIN.BBS"}, "dayroll-view: option '--title' needs --html or --ansi" + more},
+  };
+  for (const auto& [args, err] : refused) {
+    std::vector<std::string> argv = {ViewBinary()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    Finished f = RunCommand(dir.path, argv);
+    EXPECT_EQ(f.exit_code, 1);
+    EXPECT_EQ(f.err, err);
+  }
+  int full = open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  Finished f = RunToFd(dir.path, {ViewBinary(), "--json", "BULLETIN.BBS"}, full);
+  close(full);
+  EXPECT_EQ(f.exit_code, 1);
+  EXPECT_EQ(f.err, "dayroll-view: standard output: No space left on device\n");
 }
 
 }  // namespace

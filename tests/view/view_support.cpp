@@ -78,22 +78,22 @@ std::vector<std::vector<TextCell>> ParseAnsiText(std::string_view text) {
 }
 
 std::string AsAnsiText(std::string_view bytes, std::size_t buffer_size) {
-  AnsiText text;
-  return AsFormat(text, TextFormat::kUtf8, bytes, buffer_size);
+  TextRows text;
+  return AsFormat(text, OutputFormat::kUtf8Text, bytes, buffer_size);
 }
 
-std::string AsFormat(AnsiText& text, TextFormat format, std::string_view bytes, std::size_t buffer_size) {
+std::string AsFormat(TextRows& text, OutputFormat format, std::string_view bytes, std::size_t buffer_size) {
   std::FILE* f = TempFileWith(bytes);
   if (f == nullptr) {
     ADD_FAILURE() << "tmpfile failed";
     return {};
   }
-  text.format = format;
+  UseFormat(text, format);
   ViewTarget target;
   target.text = &text;
   EXPECT_EQ(ShowDisplayFile(target, fileno(f), buffer_size), 0);
   std::fclose(f);
-  AnsiFinish(text);
+  RowsFinish(text);
   return text.out;
 }
 

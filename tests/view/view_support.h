@@ -27,7 +27,7 @@ std::string AsAnsiText(std::string_view bytes, std::size_t buffer_size = kViewBu
 // The same in another of the text formats: its rows and what they leave
 // in `text` (a page's open screen, the art's line count) for the caller to
 // finish.
-std::string AsFormat(AnsiText& text, TextFormat format, std::string_view bytes,
+std::string AsFormat(TextRows& text, OutputFormat format, std::string_view bytes,
                      std::size_t buffer_size = kViewBufferSize);
 void ShowOnConsole(Console& c, std::string_view bytes, std::size_t buffer_size = kViewBufferSize);
 

@@ -1,4 +1,0 @@
-// Moved to terminal/cp437.h: view/export_art.cpp still names this path.
-#pragma once
-
-#include "terminal/cp437.h"
