@@ -1,7 +1,7 @@
 #include "view/bulletin_reading.h"
 
 #include "bulletin/bulletin.h"
-#include "platform/posix/cp437.h"
+#include "terminal/cp437.h"
 
 namespace {
 

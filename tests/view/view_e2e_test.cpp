@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/posix/cp437.h"
+#include "terminal/cp437.h"
 #include "scan/caller_row.h"
 #include "support/e2e.h"
 
