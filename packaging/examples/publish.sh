@@ -1,5 +1,6 @@
 #!/bin/sh
-# publish.sh BULLETIN: tonight's bulletin as the web page and as ANSI art,
+# publish.sh BULLETIN: tonight's bulletin as the web page, as ANSI art and
+# as data (JSON),
 # run after a good night (dayroll-nightly(1)). Each output is made beside its
 # place and then renamed over it, so a reader never gets half a page; one
 # that cannot be made is named on standard error, keeps its last version,
@@ -33,4 +34,5 @@ publish() {
 
 publish "$web/callers.html" dayroll-view --html --title="Today's callers" "$bulletin"
 publish "$art/CALLERS.ANS" dayroll-view --ansi --group="My BBS" "$bulletin"
+publish "$web/callers.json" dayroll-view --json "$bulletin"
 exit "$failed"

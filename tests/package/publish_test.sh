@@ -3,10 +3,11 @@
 # own: each output it can make is made, and one it cannot make (a read-only
 # web folder, a bulletin that cannot be read) is named on standard error,
 # keeps its last version, and makes the exit code 1.
-#   publish_test.sh DAYROLL_VIEW SOURCE_DIR
+#   publish_test.sh DAYROLL_VIEW SOURCE_DIR DAYROLL
 set -euo pipefail
 view=$1
 source_dir=$2
+dayroll=$3
 . "$source_dir/scripts/tools.sh"
 . "$source_dir/tests/package/read_only.sh"
 require_tools unshare
@@ -29,17 +30,24 @@ sed -e "s#^web=.*#web=$work/web#" -e "s#^art=.*#art=$work/art#" \
 if ! grep -q "^web=$work/web\$" "$work/publish.sh" || ! grep -q "^art=$work/art\$" "$work/publish.sh"; then
   fail "publish.sh names its folders in other lines than web= and art="
 fi
-# A bulletin of two screens' worth of codes, enough for both exports.
-printf '@CLS@@1E@TODAY@00@\r\n@0F@JANE DOE@00@\r\n@PAUSE@\r\n' >"$work/B.BBS"
+# A bulletin dayroll made (the JSON is only made of one), of a day without
+# callers: no date of today to depend on.
+mkdir "$work/board"
+printf 'ACTIVITY.LOG\r\nTHE TEST BOARD\r\n' >"$work/board/dayroll.cfg"
+: >"$work/board/ACTIVITY.LOG"
+(cd "$work/board" && "$dayroll" "$work/B.BBS" >/dev/null) || fail "dayroll made no bulletin"
 PATH=$work/bin:$PATH "$view" --html --title="Today's callers" "$work/B.BBS" >"$work/expected.html"
 PATH=$work/bin:$PATH "$view" --ansi --group="My BBS" "$work/B.BBS" >"$work/expected.ans"
+PATH=$work/bin:$PATH "$view" --json "$work/B.BBS" >"$work/expected.json"
 
 # case|bulletin|read-only folder|exit|outputs that fail (as named)|outputs made
 while IFS='|' read -r name bulletin ro status failing made; do
   printf 'LAST PAGE\n' >"$work/web/callers.html"
   printf 'LAST ART\n' >"$work/art/CALLERS.ANS"
+  printf '{}\n' >"$work/web/callers.json"
   cp "$work/web/callers.html" "$work/last.html"
   cp "$work/art/CALLERS.ANS" "$work/last.ans"
+  cp "$work/web/callers.json" "$work/last.json"
   got=0
   if [ -n "$ro" ]; then
     PATH=$work/bin:$PATH read_only "$work/$ro" sh "$work/publish.sh" "$work/$bulletin" 2>"$work/err" || got=$?
@@ -47,8 +55,9 @@ while IFS='|' read -r name bulletin ro status failing made; do
     PATH=$work/bin:$PATH sh "$work/publish.sh" "$work/$bulletin" 2>"$work/err" || got=$?
   fi
   [ "$got" -eq "$status" ] || fail "$name: exit $got, not $status: $(cat "$work/err")"
-  for out in callers.html CALLERS.ANS; do
+  for out in callers.html callers.json CALLERS.ANS; do
     case $out in callers.html) file=$work/web/$out expected=$work/expected.html last=$work/last.html ;;
+      callers.json) file=$work/web/$out expected=$work/expected.json last=$work/last.json ;;
       *) file=$work/art/$out expected=$work/expected.ans last=$work/last.ans ;; esac
     if [[ " $failing " == *" $out "* ]]; then
       grep -qx "publishing $out failed: .*; the bulletin is fine" "$work/err" || fail "$name: no line for $out: $(cat "$work/err")"
@@ -63,10 +72,10 @@ while IFS='|' read -r name bulletin ro status failing made; do
   read -ra words <<<"$failing"
   [ "$lines" -eq "${#words[@]}" ] || fail "$name: $lines lines on standard error, not ${#words[@]}: $(cat "$work/err")"
 done <<'EOF2'
-a good night|B.BBS||0||callers.html CALLERS.ANS
-read-only web folder|B.BBS|web|1|callers.html|CALLERS.ANS
-read-only art folder|B.BBS|art|1|CALLERS.ANS|callers.html
-no bulletin|NONE.BBS||1|callers.html CALLERS.ANS|
+a good night|B.BBS||0||callers.html callers.json CALLERS.ANS
+read-only web folder|B.BBS|web|1|callers.html callers.json|CALLERS.ANS
+read-only art folder|B.BBS|art|1|CALLERS.ANS|callers.html callers.json
+no bulletin|NONE.BBS||1|callers.html callers.json CALLERS.ANS|
 EOF2
 [ "$failures" -eq 0 ] || exit 1
 echo "publish.sh: each output made or named, the others made"
