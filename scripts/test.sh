@@ -27,6 +27,7 @@ tools=(
   perl            # ... and its screen read back
   mcopy mkfs.fat  # ... on a FAT disk image
   node npm        # ... and in DOSBox-X (npm emulators)
+  qemu-system-i386 fsck.fat  # ... and under FreeDOS in QEMU, its disks checked
   chromium        # dayroll-view's page in a browser
   /usr/share/fonts/pc/Px_IBM_VGA8.ttf  # ... in the PC's font
   pyte            # its .ANS in a terminal emulator

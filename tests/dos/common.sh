@@ -35,8 +35,8 @@ reachable_work() {
 }
 
 # need_emulator_tools [TOOL...]: require_tools for the build, the emulator
-# $DOS_EMULATOR runs on (default dosbox) and the disk of $DOS_DISK
-# (default folder), and TOOL...
+# $DOS_EMULATOR runs on (default dosbox; for freedos also its boot floppy)
+# and the disk of $DOS_DISK (default folder), and TOOL...
 need_emulator_tools() {
   local tools=(clang++ ld perl "$@")
   case "${DOS_EMULATOR:-dosbox}" in
@@ -55,9 +55,27 @@ need_emulator_tools() {
         exit 77
       fi
       ;;
+    freedos) tools+=(qemu-system-i386 mcopy mkfs.fat fsck.fat) ;;
   esac
   [ "${DOS_DISK:-folder}" = image ] && tools+=(mcopy mkfs.fat)
   require_tools "${tools[@]}"
+  [ "${DOS_EMULATOR:-dosbox}" = freedos ] && need_freedos_image
+  return 0
+}
+
+# need_freedos_image: the FreeDOS boot floppy run_dos.sh boots, at
+# $DAYROLL_FREEDOS_IMAGE or ../shared/freedos/FREEDOS.IMG beside the
+# project; missing, the suite is skipped (exit 77), or fails under CI=true.
+need_freedos_image() {
+  local image=${DAYROLL_FREEDOS_IMAGE:-$root/../shared/freedos/FREEDOS.IMG}
+  [ -f "$image" ] && return 0
+  local hint="no FreeDOS boot floppy at $image (any FreeDOS boot floppy will do: put it there, or name it in DAYROLL_FREEDOS_IMAGE)"
+  if [ "${CI:-}" = true ]; then
+    echo "error: $hint" >&2
+    exit 1
+  fi
+  echo "skipped: $hint"
+  exit 77
 }
 
 # build_dos WORK [--tools]: builds DAYROLL.COM (unless --tools) and the test
