@@ -95,12 +95,24 @@ DosBreakHandler:
   movb $1, %cs:g_dos_break
   iret
 
+  .section .bss.g_dos_critical, "aw", @nobits
+  .globl g_dos_critical
+g_dos_critical:
+  .byte 0
+
   .section .text.DosCriticalHandler, "ax"
 // int 24h: answer "fail" (AL=3) when the caller allows it (AH bit 3), else
 // "ignore" (AL=0), so the int 21h call fails and the run goes on; never
-// "abort", never a prompt.
+// "abort", never a prompt. The error (DI's low byte) is noted, plus one,
+// in g_dos_critical: a kernel may return from a failed read with no
+// error and no bytes, which would look like the end of the file.
   .globl DosCriticalHandler
 DosCriticalHandler:
+  pushw %ax
+  movw %di, %ax
+  incb %al
+  movb %al, %cs:g_dos_critical
+  popw %ax
   testb $0x08, %ah
   movb $0x00, %al
   jz 1f
