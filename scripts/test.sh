@@ -60,9 +60,10 @@ bash fuzz/run.sh
 echo "== build and test under ASan and UBSan"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DDAYROLL_TESTS=ON -DDAYROLL_WERROR=ON -DDAYROLL_SANITIZE=ON >/dev/null
 cmake --build build-asan -j "$jobs"
-# The DOS program is the same in both builds: its DOSBox runs are left out here.
+# The DOS program is the same in both builds: its DOSBox and FreeDOS runs
+# are left out here.
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan --output-on-failure -j "$jobs" -E dosbox
+  ctest --test-dir build-asan --output-on-failure -j "$jobs" -E 'dosbox|freedos'
 
 # What a run ends with: per build the tests that passed (from ctest's own
 # log of its last run), the fuzzing time and findings, and the logs.

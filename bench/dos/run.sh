@@ -77,7 +77,7 @@ echo "== log of $log_size, today $today"
 } >"$c/ALL.BAT"
 printf 'ECHO %%1 failed on %%2 >C:\\FAILED.TXT\r\n' >"$c/FAILED.BAT"
 
-echo "== $rounds rounds and one to warm up in DOSBox (cycles=max), timed by the BIOS ticks"
+echo "== $rounds rounds and one to warm up in DOSBox (cycles=$DOSBOX_CYCLES), timed by the BIOS ticks"
 DOSBOX_TIMEOUT=${DOSBOX_TIMEOUT:-900} DOSBOX_RESULTS=$tmp/results \
   "$root/tests/dos/run_dosbox.sh" "$c" 'CALL ALL.BAT' "$at" >"$tmp/harness.log" 2>&1 ||
   { cat "$tmp/harness.log"; exit 1; }
@@ -168,7 +168,7 @@ end=$((16#$(nm "$out/DAYROLL.elf" | awk '$3 == "__bss_end" { print $1 }')))
 stack=$(($(sed -n 's/^STACK_SIZE = \(0x[0-9A-Fa-f]*\);.*/\1/p' "$root/src/platform/dos/dos.ld")))
 {
   echo
-  echo "DOS benchmark, $(date '+%Y-%m-%d %H:%M'); DOSBox $(dosbox --version 2>/dev/null | sed -n 's/^DOSBox version \([^,]*\),.*/\1/p'), cycles=max"
+  echo "DOS benchmark, $(date '+%Y-%m-%d %H:%M'); DOSBox $(dosbox --version 2>/dev/null | sed -n 's/^DOSBox version \([^,]*\),.*/\1/p'), cycles=$DOSBOX_CYCLES"
   echo "machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//'), $(uname -sr)"
   echo "log: $(stat -c %s "$c/BIG/ACT.LOG") bytes, $rows rows of today in the bulletin; read buffer $(sed -n 's/.*kDosLogReadBufferSize = \([0-9]*\);.*/\1/p' "$root/src/platform/dos/dos_calls.h") bytes; $rounds rounds"
   echo

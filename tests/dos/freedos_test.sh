@@ -181,7 +181,7 @@ check "disk full mid-run: exit code 1" 1 "$code"
 # header written, the rows to come): exit code 1, and the machine comes
 # back to power off (every handle closed under the program's own handler).
 board pulled 500
-DOS_FLOPPY=$work/pulled-floppy DOS_MONITOR='Parsing Activity.log=>eject -f floppy1' \
+DOSBOX_TIMEOUT=90 DOS_FLOPPY=$work/pulled-floppy DOS_MONITOR='Parsing Activity.log=>eject -f floppy1' \
   run pulled 'DAYROLL.COM B:\CALLERS.BBS'
 check "pulled floppy: powered off (run_dos.sh status)" 0 "$harness"
 check "pulled floppy: exit code 1" 1 "$code"

@@ -70,8 +70,9 @@
 #     screen.txt  the 25 rows of glyphs as text, a CR-less line each
 #     dosbox.log  what the emulator itself said
 #     fsck.log    FreeDOS: what fsck.fat -n said of each image
-#   DOSBOX_TIMEOUT     seconds before the run is killed (default 60): an
-#                      emulator never ends if the program hangs
+#   DOSBOX_TIMEOUT     seconds before the run is killed (default 60; 180
+#                      for FreeDOS): an emulator never ends if the program
+#                      hangs
 # The last line of stdout is the exit code. Exit status: 0 when the command
 # ran to its end, else non-zero.
 #
@@ -276,6 +277,10 @@ floppy_ro=
 
 status=0
 unclean=0
+# QEMU emulates every instruction (about 30 times slower here): its runs
+# get three times the emulators' limit.
+limit=${DOSBOX_TIMEOUT:-60}
+[ "$emulator" = freedos ] && limit=${DOSBOX_TIMEOUT:-180}
 if [ "$emulator" = dosbox ]; then
   if [ "$disk" = image ]; then
     mount_c=(-c "imgmount c \"$tools/C.IMG\" -t hdd -size $(fat_image_geometry "$tools/C.IMG")")
@@ -380,7 +385,7 @@ else
     qemu+=(-drive "if=floppy,index=1,format=raw,file=$tools/A.IMG$ro")
   fi
   [ -n "$rtc_base" ] && qemu+=(-rtc "base=$rtc_base")
-  timeout -k 5 "${DOSBOX_TIMEOUT:-60}" "${qemu[@]}" >"$results/dosbox.log" 2>&1 &
+  timeout -k 5 "$limit" "${qemu[@]}" >"$results/dosbox.log" 2>&1 &
   qemu_pid=$!
   if [ -n "${DOS_MONITOR:-}" ]; then
     perl "$here/qemu_monitor.pl" "$tools/monitor.sock" "$DOS_MONITOR" >"$results/monitor.log" 2>&1 || true
@@ -407,7 +412,7 @@ else
   exit_file=$tools/EXITCODE.TXT screen_file=$tools/SCREEN.BIN
 fi
 if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
-  echo "error: $emulator did not finish within ${DOSBOX_TIMEOUT:-60} s (the program hung?)" >&2
+  echo "error: $emulator did not finish within $limit s (the program hung?)" >&2
   exit 4
 fi
 if [ ! -f "$exit_file" ]; then

@@ -191,6 +191,15 @@ bool DirectoryPath(const char* path) {
 }  // namespace
 
 int OpenFile(const char* path, FileMode mode, int& error) {
+  // A control byte is in no DOS name, but a kernel may end the name there
+  // and open what comes before it (FreeDOS opens "ACTIVITY.LOG" for
+  // "ACTIVITY.LOG\nT"): the file named is not there.
+  for (const char* p = path; *p != '\0'; ++p) {
+    if (static_cast<unsigned char>(*p) < 0x20) {
+      error = kDosFileNotFound;
+      return -1;
+    }
+  }
   // DOS has no FIFO: reading back is reading.
   bool reading = mode == FileMode::kRead || mode == FileMode::kReadBack;
   if (!reading && FindWildcard(path)) {
@@ -362,7 +371,7 @@ bool Locked(int handle) {
 }
 
 // Closes `handle` and opens its file again by its path with int 21h `ax`
-// (3C00h created again, 3D00h read-only), under the same handle number
+// (3C00h created again, 3D01h as it was opened), under the same handle number
 // (AH=46h where DOS gave another) and with its lock taken again. Closed
 // first, as a second opening beside the first would leave the first's idea
 // of the file's length and clusters stale.
@@ -424,18 +433,19 @@ bool EmptyFile(int handle, int& error) {
       !(OpenAgain(handle, 0x3C00, error) && FileLength(handle, length, error) && (length == 0 || NotEmptied(error)))) {
     return false;
   }
-  // The handle kept to the end must be one that never wrote: the one that
-  // emptied the file has (the write of no bytes, or the creation), and a
+  // The handle given back must be a fresh opening: the one that emptied
+  // the file has written (the write of no bytes, or the creation), and a
   // DOS gives each opening its own idea of the file's length. A real
   // kernel writes a written handle's length into the directory at its
-  // close: kept open beside the handles that write the bulletin, it would
-  // set the bulletin back to 0 bytes at the exit, and the directory would
-  // show the next opening the old length meanwhile. A handle opened
-  // read-only and never written has nothing to write back at its close
-  // (DOS 3.3 to 7, FreeDOS, the emulators' FAT drivers), and closing the
-  // writer now puts the empty file's length in the directory before any
-  // other opening.
-  return OpenAgain(handle, 0x3D00, error);
+  // close: the bulletin's handle, kept open to the end beside the ones
+  // that write it, set the bulletin back to 0 bytes at the exit, and the
+  // directory showed the next opening the old length meanwhile. An opening
+  // nothing is written through has nothing to write back at its close (DOS
+  // 3.3 to 7 and FreeDOS update the directory at a close only for a handle
+  // whose "written" flag is set; DOSBox's images, where the suites run
+  // too, agree), and closing the writer now puts the empty file's length
+  // in the directory before any other opening.
+  return OpenAgain(handle, 0x3D01, error);
 }
 
 LockResult LockFile(int handle, bool wait, int& error) {
