@@ -238,6 +238,22 @@ if [ "${DOS_EMULATOR:-dosbox}" != freedos ]; then
   fi
 fi
 
+# Less than 64 KB free for the program (LOWMEM.COM takes the rest before
+# it starts it): "Not enough memory" on the screen and in the record (here
+# redirected; not on DOSBox-X, which crashed now and then with a program's
+# output redirected), ERRORLEVEL 1 (not 255, a break's), nothing made.
+board lowmem
+cp "$DAYROLL_DOS_BUILD/DAYROLL.COM" "$work/lowmem-dos/"
+record=' >REC.TXT' made='DAYROLL.COM REC.TXT'
+[ "${DOS_EMULATOR:-dosbox}" = dosbox-x ] && record='' made=DAYROLL.COM
+code=$(DOSBOX_RESULTS=$work/lowmem-screen "$here/run_dos.sh" "$work/lowmem-dos" "D:\\LOWMEM.COM BULL.BBS$record" | tail -n 1)
+check "64 KB not free: exit code 1" 1 "$code"
+check "64 KB not free: on the screen" 1 "$(grep -c '^Not enough memory$' "$work/lowmem-screen/screen.txt")"
+if [ -n "$record" ]; then
+  check "64 KB not free: in the record" 'Not enough memory' "$(tr -d '\r' <"$work/lowmem-dos/REC.TXT")"
+fi
+check "64 KB not free: nothing made" "$made" "$(cd "$work/lowmem-dos" && ls | tr '\n' ' ' | sed 's/ $//')"
+
 # --help and --version: on standard output (here redirected to a file by
 # COMMAND), with no file touched. Their DOS texts: record_test.sh. Not on
 # DOSBox-X: with a program's standard output redirected to a file, it
@@ -261,6 +277,7 @@ done
 # ERRORLEVEL 1, and nothing made.
 board wild
 mkdir "$work/wild-dos/SUB"
+echo kept >"$work/wild-dos/SUB/KEEP.TXT"  # DOSBox-X brings back no empty folder
 for path in '?' 'A*.BBS' 'SUB' 'SUB\' 'C:\' '.' 'SUB\..'; do
   what="bulletin $path"
   case "$path" in *SUB* | *\* | .) what="$what (a directory)" ;; esac
@@ -269,7 +286,7 @@ for path in '?' 'A*.BBS' 'SUB' 'SUB\' 'C:\' '.' 'SUB\..'; do
   rm "$work/wild-dos/DAYROLL.COM"
   check "$what: exit code 1" 1 "$code"
   check "$what: the usage" 1 "$(grep -c '^USAGE: Dayroll' "$work/wild-screen/screen.txt")"
-  check "$what: no file made" "SUB:" "$(cd "$work/wild-dos" && find . -mindepth 1 | sed 's#^\./##' | tr '\n' ':')"
+  check "$what: no file made" "SUB:SUB/KEEP.TXT:" "$(cd "$work/wild-dos" && find . -mindepth 1 | sort | sed 's#^\./##' | tr '\n' ':')"
 done
 
 if [ "$failures" -gt 0 ]; then

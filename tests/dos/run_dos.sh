@@ -158,7 +158,7 @@ rm -f "$results/exitcode" "$results/screen.bin" "$results/screen.txt"
 tools=$(mktemp -d)
 trap 'rm -rf "$tools"' EXIT
 cp "$build/SCRDUMP.COM" "$tools/"
-for tool in BREAKIN SETMODE FASTCLK CURSOR SETRO POWEROFF; do
+for tool in BREAKIN SETMODE FASTCLK CURSOR SETRO POWEROFF LOWMEM; do
   [ -f "$build/$tool.COM" ] && cp "$build/$tool.COM" "$tools/"
 done
 
