@@ -80,9 +80,21 @@ need_freedos_image() {
 
 # build_dos WORK [--tools]: builds DAYROLL.COM (unless --tools) and the test
 # tools into WORK/build, which DAYROLL_DOS_BUILD then names; the build's
-# output only when it fails.
+# output only when it fails. Where DAYROLL_DOS_PROGRAMS names a DOS build
+# that has them (ctest hands every suite the build's own), that one.
 build_dos() {
   local work=$1
+  if [ -n "${DAYROLL_DOS_PROGRAMS:-}" ]; then
+    export DAYROLL_DOS_BUILD=$DAYROLL_DOS_PROGRAMS
+    local program
+    for program in DAYROLL PROBE SCRDUMP POWEROFF; do
+      if [ ! -f "$DAYROLL_DOS_BUILD/$program.COM" ]; then
+        echo "error: $DAYROLL_DOS_BUILD/$program.COM is missing (DAYROLL_DOS_PROGRAMS names no whole DOS build)" >&2
+        exit 1
+      fi
+    done
+    return 0
+  fi
   export DAYROLL_DOS_BUILD=$work/build
   {
     if [ "${2:-}" != --tools ]; then "$root/scripts/build-dos.sh"; fi

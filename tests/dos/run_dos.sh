@@ -70,6 +70,8 @@
 #     screen.txt  the 25 rows of glyphs as text, a CR-less line each
 #     dosbox.log  what the emulator itself said
 #     fsck.log    FreeDOS: what fsck.fat -n said of each image
+#     session_ms  FreeDOS: how long QEMU ran, boot to power-off, by the
+#                 host's clock (milliseconds), the disks' making left out
 #   DOSBOX_TIMEOUT     seconds before the run is killed (default 60; 180
 #                      for FreeDOS): an emulator never ends if the program
 #                      hangs
@@ -385,12 +387,14 @@ else
     qemu+=(-drive "if=floppy,index=1,format=raw,file=$tools/A.IMG$ro")
   fi
   [ -n "$rtc_base" ] && qemu+=(-rtc "base=$rtc_base")
+  started=$(date +%s%N)
   timeout -k 5 "$limit" "${qemu[@]}" >"$results/dosbox.log" 2>&1 &
   qemu_pid=$!
   if [ -n "${DOS_MONITOR:-}" ]; then
     perl "$here/qemu_monitor.pl" "$tools/monitor.sock" "$DOS_MONITOR" >"$results/monitor.log" 2>&1 || true
   fi
   wait "$qemu_pid" || status=$?
+  echo $((($(date +%s%N) - started) / 1000000)) >"$results/session_ms"
   # POWEROFF.COM's 0 comes out as (0 << 1) | 1.
   if [ "$status" -eq 1 ]; then
     status=0
