@@ -17,7 +17,7 @@
 # several lines, run in turn (the exit code is the last one's); the
 # harness's own tools are on D: (D:\BREAKIN.COM to break in on a run,
 # D:\SETMODE.COM to start in another video mode, D:\CURSOR.COM in another
-# cursor shape).
+# cursor shape, D:\LOWMEM.COM to run DAYROLL.COM with less than 64 KB).
 #
 # FAKETIME ("1993-03-02 10:15:00") sets the clock DOS starts from; it runs
 # on from there, N times fast with faketime's rate ("1993-03-02 10:15:00
