@@ -200,6 +200,12 @@ for key in ctrl-c ctrl-pause; do
   check "break ($key): the exit report" 1 "$(grep -ac 'Exit Code = 255' "$work/break-$key-screen/screen.txt" || true)"
 done
 
+# The harness itself: a machine that never powers off (a batch that loops)
+# is a failure of its own, never an exit code.
+board hang
+DOSBOX_TIMEOUT=20 run hang $':LOOP\nGOTO LOOP'
+check "a machine that never powers off: run_dos.sh says it hung (4)" 4 "$harness"
+
 if [ "$failures" -gt 0 ]; then
   echo "$failures check(s) failed; the runs are in $work"
   exit 1
