@@ -37,6 +37,8 @@ set(DAYROLL_DOS_TOOL_SOURCES
   tests/dos/fastclk.S
   tests/dos/cursor.S
   tests/dos/setro.S
+  tests/dos/poweroff.S
+  tests/dos/lowmem.S
   # The DOS benchmark's: a program that only reads a log through, and a
   # clock of BIOS ticks.
   bench/dos/readonly.cpp

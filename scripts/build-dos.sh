@@ -8,7 +8,7 @@
 #   scripts/build-dos.sh          DAYROLL.COM
 #   scripts/build-dos.sh --tools  the test programs PROBE.COM, SCRDUMP.COM,
 #                                 BREAKIN.COM, SETMODE.COM, FASTCLK.COM,
-#                                 CURSOR.COM and SETRO.COM
+#                                 CURSOR.COM, SETRO.COM and POWEROFF.COM
 #
 # With DAYROLL_DOS_STACK_PROBE=1, each program writes STACK.TXT at its end:
 # the most stack it used, to check dos.ld's STACK_SIZE against.

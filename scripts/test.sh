@@ -41,6 +41,7 @@ tools=(
   perl            # ... and its screen read back
   mcopy mkfs.fat  # ... on a FAT disk image
   node npm        # ... and in DOSBox-X (npm emulators)
+  qemu-system-i386 fsck.fat  # ... and under FreeDOS in QEMU, its disks checked
   chromium        # dayroll-view's page in a browser
   /usr/share/fonts/pc/Px_IBM_VGA8.ttf  # ... in the PC's font
   pyte            # its .ANS in a terminal emulator
@@ -86,9 +87,10 @@ logged build/logs/fuzz.log bash fuzz/run.sh
 echo "== build and test under ASan and UBSan"
 logged build-asan/logs/configure.log cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DDAYROLL_TESTS=ON -DDAYROLL_WERROR=ON -DDAYROLL_SANITIZE=ON
 logged build-asan/logs/build.log cmake --build build-asan -j "$jobs"
-# The DOS program is the same in both builds: its DOSBox runs are left out here.
+# The DOS program is the same in both builds: its DOSBox and FreeDOS runs
+# are left out here.
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  logged build-asan/logs/ctest.log ctest --test-dir build-asan --output-on-failure -j "$jobs" -E dosbox
+  logged build-asan/logs/ctest.log ctest --test-dir build-asan --output-on-failure -j "$jobs" -E 'dosbox|freedos'
 
 # What a run ends with: per build the tests that passed (from ctest's own
 # log of its last run), the fuzzing time and findings, and the logs.

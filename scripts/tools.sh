@@ -39,6 +39,7 @@ declare -gA tool_packages=(
   [dpkg-deb]=dpkg
   [dpkg-shlibdeps]=dpkg-dev
   [flock]=util-linux
+  [fsck.fat]=dosfstools
   [g++]=g++
   [groff]=groff-base
   [gtest]=libgtest-dev
@@ -56,6 +57,7 @@ declare -gA tool_packages=(
   [objcopy]=binutils
   [perl]=perl
   [pyte]=python3-pyte
+  [qemu-system-i386]=qemu-system-x86
   [readelf]=binutils
   [reprotest]=reprotest
   [rg]=ripgrep
@@ -91,7 +93,7 @@ tool_found() {
     gtest) [[ $(dpkg-query -W -f='${Status}' "${tool_packages[gtest]}" 2>/dev/null) == *" ok installed" ]] ;;
     pyte | PIL) /usr/bin/python3 -c "import $1" 2>/dev/null ;;
     libfaketime) faketime_library >/dev/null ;;
-    mkfs.fat) PATH=$PATH:/usr/sbin:/sbin command -v "$1" >/dev/null ;;
+    mkfs.fat | fsck.fat) PATH=$PATH:/usr/sbin:/sbin command -v "$1" >/dev/null ;;
     *) command -v "$1" >/dev/null ;;
   esac
 }

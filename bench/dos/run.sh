@@ -13,7 +13,10 @@
 # Environment: ROUNDS (default 5), LOG_SIZE (default 10M), BENCH_DOS_BUILD
 # (where the programs are built, default build-bench-dos/), BENCH_TMP (where
 # the board goes, default $TMPDIR or /tmp; removed at the end).
-# Needs clang, GNU ld, a host C++ compiler, dosbox and faketime.
+# Needs clang, GNU ld, a host C++ compiler, dosbox and faketime; for the
+# FreeDOS rounds also qemu-system-i386, mtools, dosfstools and the FreeDOS
+# boot floppy (DAYROLL_FREEDOS_IMAGE, see tests/dos/README.md), else they
+# are left out.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 out=${BENCH_DOS_BUILD:-$root/build-bench-dos}
@@ -77,7 +80,7 @@ echo "== log of $log_size, today $today"
 } >"$c/ALL.BAT"
 printf 'ECHO %%1 failed on %%2 >C:\\FAILED.TXT\r\n' >"$c/FAILED.BAT"
 
-echo "== $rounds rounds and one to warm up in DOSBox (cycles=max), timed by the BIOS ticks"
+echo "== $rounds rounds and one to warm up in DOSBox (cycles=$DOSBOX_CYCLES), timed by the BIOS ticks"
 DOSBOX_TIMEOUT=${DOSBOX_TIMEOUT:-900} DOSBOX_RESULTS=$tmp/results \
   "$root/tests/dos/run_dosbox.sh" "$c" 'CALL ALL.BAT' "$at" >"$tmp/harness.log" 2>&1 ||
   { cat "$tmp/harness.log"; exit 1; }
@@ -111,9 +114,46 @@ for ((r = 0; r <= rounds; r++)); do
   done
 done
 
-# Ticks to seconds: the BIOS counts 1193180 / 65536 = 18.2065 a second.
+# The same under a real DOS kernel, FreeDOS in QEMU (tests/dos/run_dos.sh
+# --emulator freedos), where its boot floppy and QEMU are there: one session
+# timed by the ticks, then one session a run timed by the host's clock
+# (QEMU's own run, boot to power-off; making the disk image is left out).
+cp "$c/TIMES.TXT" "$tmp/times-dosbox.txt"
+freedos=
+if have_tools qemu-system-i386 fsck.fat mcopy mkfs.fat perl &&
+  [ -f "${DAYROLL_FREEDOS_IMAGE:-$root/../shared/freedos/FREEDOS.IMG}" ]; then
+  freedos=1
+  echo "== the same rounds on FreeDOS in QEMU, timed by the BIOS ticks"
+  : >"$c/TIMES.TXT"
+  DOSBOX_TIMEOUT=${DOSBOX_TIMEOUT:-1800} DOSBOX_RESULTS=$tmp/results \
+    "$root/tests/dos/run_dos.sh" --emulator freedos "$c" 'CALL ALL.BAT' "$at" >"$tmp/harness.log" 2>&1 ||
+    { cat "$tmp/harness.log"; exit 1; }
+  if [ -f "$c/FAILED.TXT" ] || [ "$(grep -c . "$c/TIMES.TXT")" -ne $((1 + 6 * (rounds + 1))) ]; then
+    echo "error: the rounds did not all run on FreeDOS" >&2
+    exit 1
+  fi
+  cp "$c/TIMES.TXT" "$tmp/times-freedos.txt"
+  echo "== $rounds rounds of one FreeDOS session a run, timed by the host's clock"
+  : >"$tmp/wall-freedos.txt"
+  for ((r = 0; r <= rounds; r++)); do
+    for run in "dayroll DAYROLL.COM BULL.BBS" "readonly READONLY.COM ACT.LOG"; do
+      read -r name program argument <<<"$run"
+      for board in BIG EMPTY; do
+        DOSBOX_RESULTS=$tmp/wall-results "$root/tests/dos/run_dos.sh" --emulator freedos "$c" \
+          "CD \\$board"$'\r\n'"C:\\$program $argument" "$at" >"$tmp/harness.log" 2>&1 ||
+          { cat "$tmp/harness.log"; exit 1; }
+        [ "$r" -eq 0 ] || echo "${name}_$board $(cat "$tmp/wall-results/session_ms")" >>"$tmp/wall-freedos.txt"
+      done
+    done
+  done
+else
+  echo "== FreeDOS left out: ${tools_hint:-no FreeDOS boot floppy (DAYROLL_FREEDOS_IMAGE)}"
+fi
+
+# report TIMES: ticks to seconds (the BIOS counts 1193180 / 65536 = 18.2065
+# a second).
 report() {
-  tr -d '\r' <"$c/TIMES.TXT" | awk -v rounds="$rounds" '
+  tr -d '\r' <"$1" | awk -v rounds="$rounds" '
     function median(name,   n, i, j, t, v) {
       n = 0
       for (i = 1; i <= rounds; i++) v[++n] = d[name, i]
@@ -140,7 +180,7 @@ report() {
       printf "   one pass over the log, REPNE SCASB:           %7.3f s (readonlyS - readonly)\n", s(m["readonlyS_BIG"] - m["readonly_BIG"])
     }'
 }
-# Milliseconds of the host's clock, per DOSBox session.
+# wall_report WALL: milliseconds of the host's clock, per session.
 wall_report() {
   awk -v rounds="$rounds" '
     function median(name,   n, i, j, t, v) {
@@ -161,23 +201,32 @@ wall_report() {
       printf "\n   dayroll scan  (big - empty log): %7.3f s\n", scan / 1000
       printf "   read-only     (big - empty log): %7.3f s\n", read / 1000
       if (read > 0) printf "   ratio dayroll / read-only:       %7.2f   (target <= 2: %s)\n", scan / read, (scan / read <= 2) ? "met" : "MISSED"
-    }' "$tmp/wall.txt"
+    }' "$1"
 }
 size=$(stat -c %s "$out/DAYROLL.COM")
 end=$((16#$(nm "$out/DAYROLL.elf" | awk '$3 == "__bss_end" { print $1 }')))
 stack=$(($(sed -n 's/^STACK_SIZE = \(0x[0-9A-Fa-f]*\);.*/\1/p' "$root/src/platform/dos/dos.ld")))
 {
   echo
-  echo "DOS benchmark, $(date '+%Y-%m-%d %H:%M'); DOSBox $(dosbox --version 2>/dev/null | sed -n 's/^DOSBox version \([^,]*\),.*/\1/p'), cycles=max"
+  echo "DOS benchmark, $(date '+%Y-%m-%d %H:%M'); DOSBox $(dosbox --version 2>/dev/null | sed -n 's/^DOSBox version \([^,]*\),.*/\1/p'), cycles=$DOSBOX_CYCLES"
   echo "machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//'), $(uname -sr)"
   echo "log: $(stat -c %s "$c/BIG/ACT.LOG") bytes, $rows rows of today in the bulletin; read buffer $(sed -n 's/.*kDosLogReadBufferSize = \([0-9]*\);.*/\1/p' "$root/src/platform/dos/dos_calls.h") bytes; $rounds rounds"
   echo
   echo "timed by the host's clock (one DOSBox session a run; the figure to go by):"
-  wall_report
+  wall_report "$tmp/wall.txt"
   echo
   echo "timed inside DOS by the BIOS ticks (one session for all; 55 ms a tick):"
-  report
+  report "$tmp/times-dosbox.txt"
   echo
+  if [ -n "$freedos" ]; then
+    echo "FreeDOS in QEMU $(qemu-system-i386 --version | sed -n '1s/^QEMU emulator version \([^ ]*\).*/\1/p') (no KVM), the board on a FAT16 disk image:"
+    echo "timed by the host's clock (one QEMU session a run, boot to power-off):"
+    wall_report "$tmp/wall-freedos.txt"
+    echo
+    echo "timed inside DOS by the BIOS ticks (one session for all):"
+    report "$tmp/times-freedos.txt"
+    echo
+  fi
   echo "   DAYROLL.COM: $size bytes (a .COM holds at most 65280); code, data and .bss end at $end,"
   echo "   the stack of $stack below 65520 leaves $((0xFFF0 - stack - end)) bytes of the segment free"
 } | tee "$out/bench-dos-results.txt"

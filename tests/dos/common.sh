@@ -36,8 +36,8 @@ reachable_work() {
 }
 
 # need_emulator_tools [TOOL...]: require_tools for the build, the emulator
-# $DOS_EMULATOR runs on (default dosbox) and the disk of $DOS_DISK
-# (default folder), and TOOL...
+# $DOS_EMULATOR runs on (default dosbox; for freedos also its boot floppy)
+# and the disk of $DOS_DISK (default folder), and TOOL...
 need_emulator_tools() {
   local tools=(clang++ ld perl "$@")
   case "${DOS_EMULATOR:-dosbox}" in
@@ -56,16 +56,46 @@ need_emulator_tools() {
         exit 77
       fi
       ;;
+    freedos) tools+=(qemu-system-i386 mcopy mkfs.fat fsck.fat) ;;
   esac
   [ "${DOS_DISK:-folder}" = image ] && tools+=(mcopy mkfs.fat)
   require_tools "${tools[@]}"
+  [ "${DOS_EMULATOR:-dosbox}" = freedos ] && need_freedos_image
+  return 0
+}
+
+# need_freedos_image: the FreeDOS boot floppy run_dos.sh boots, at
+# $DAYROLL_FREEDOS_IMAGE or ../shared/freedos/FREEDOS.IMG beside the
+# project; missing, the suite is skipped (exit 77), or fails under CI=true.
+need_freedos_image() {
+  local image=${DAYROLL_FREEDOS_IMAGE:-$root/../shared/freedos/FREEDOS.IMG}
+  [ -f "$image" ] && return 0
+  local hint="no FreeDOS boot floppy at $image (any FreeDOS boot floppy will do: put it there, or name it in DAYROLL_FREEDOS_IMAGE)"
+  if [ "${CI:-}" = true ]; then
+    echo "error: $hint" >&2
+    exit 1
+  fi
+  echo "skipped: $hint"
+  exit 77
 }
 
 # build_dos WORK [--tools]: builds DAYROLL.COM (unless --tools) and the test
 # tools into WORK/build, which DAYROLL_DOS_BUILD then names; the build's
-# output only when it fails.
+# output only when it fails. Where DAYROLL_DOS_PROGRAMS names a DOS build
+# that has them (ctest hands every suite the build's own), that one.
 build_dos() {
   local work=$1
+  if [ -n "${DAYROLL_DOS_PROGRAMS:-}" ]; then
+    export DAYROLL_DOS_BUILD=$DAYROLL_DOS_PROGRAMS
+    local program
+    for program in DAYROLL PROBE SCRDUMP POWEROFF; do
+      if [ ! -f "$DAYROLL_DOS_BUILD/$program.COM" ]; then
+        echo "error: $DAYROLL_DOS_BUILD/$program.COM is missing (DAYROLL_DOS_PROGRAMS names no whole DOS build)" >&2
+        exit 1
+      fi
+    done
+    return 0
+  fi
   export DAYROLL_DOS_BUILD=$work/build
   {
     if [ "${2:-}" != --tools ]; then "$root/scripts/build-dos.sh"; fi

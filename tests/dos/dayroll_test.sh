@@ -211,16 +211,48 @@ for mode in 13 1; do
   check "mode $mode: now mode 3, 80 columns" '03 50' "$(od -An -tx1 -j 4004 -N 2 "$work/mode$mode-screen/screen.bin" | sed 's/^ //')"
   check "mode $mode: the usage on the screen" 1 "$(grep -c '^USAGE: ' "$work/mode$mode-screen/screen.txt")"
 done
-code=$(DOSBOX_MACHINE=hercules DOSBOX_RESULTS=$work/mono-screen "$here/run_dos.sh" "$work/modes-dos" DAYROLL.COM | tail -n 1)
-check "monochrome: exit code 1" 1 "$code"
-check "monochrome: mode 7" '07 50' "$(od -An -tx1 -j 4004 -N 2 "$work/mono-screen/screen.bin" | sed 's/^ //')"
-check "monochrome: the usage on the screen" 1 "$(grep -c '^USAGE: ' "$work/mono-screen/screen.txt")"
+# (DOSBox's machine: QEMU has no monochrome card.)
+if [ "${DOS_EMULATOR:-dosbox}" != freedos ]; then
+  code=$(DOSBOX_MACHINE=hercules DOSBOX_RESULTS=$work/mono-screen "$here/run_dos.sh" "$work/modes-dos" DAYROLL.COM | tail -n 1)
+  check "monochrome: exit code 1" 1 "$code"
+  check "monochrome: mode 7" '07 50' "$(od -An -tx1 -j 4004 -N 2 "$work/mono-screen/screen.bin" | sed 's/^ //')"
+  check "monochrome: the usage on the screen" 1 "$(grep -c '^USAGE: ' "$work/mono-screen/screen.txt")"
+fi
 
-# Under DOS 2 (DOSBox's VER SET), a message instead of a crash; the version
-# set back for SCRDUMP, which needs DOS 3 as well.
-DOSBOX_RESULTS=$work/dos2-screen "$here/run_dos.sh" "$work/modes-dos" \
-  $'VER SET 2 11\nDAYROLL.COM\nVER SET 5 0' >/dev/null
-check "DOS 2: refused with a message" 1 "$(grep -ac '^DAYROLL needs DOS 3 or later' "$work/dos2-screen/screen.txt")"
+# Under DOS 2 (the emulators' VER SET), a message instead of a crash, on
+# the screen and (DOSBox 0.74) in the record too, and ERRORLEVEL 1 (DOS 2
+# has AH=4Ch), noted by the batch; the version set back for SCRDUMP, which
+# needs DOS 3 as well. FreeDOS's shell has no VER SET.
+if [ "${DOS_EMULATOR:-dosbox}" != freedos ]; then
+  record=
+  [ "${DOS_EMULATOR:-dosbox}" = dosbox ] && record=' >DOS2.TXT'
+  # (A redirection on an IF line makes the file whether or not it holds.)
+  printf 'ECHO 1 >ONE.TXT\r\n' >"$work/modes-dos/ONE.BAT"
+  printf 'ECHO 2 >TWO.TXT\r\n' >"$work/modes-dos/TWO.BAT"
+  DOSBOX_RESULTS=$work/dos2-screen "$here/run_dos.sh" "$work/modes-dos" \
+    $'VER SET 2 11\nDAYROLL.COM'"$record"$'\nIF ERRORLEVEL 1 CALL ONE.BAT\nIF ERRORLEVEL 2 CALL TWO.BAT\nVER SET 5 0' >/dev/null
+  check "DOS 2: refused with a message" 1 "$(grep -ac '^DAYROLL needs DOS 3 or later' "$work/dos2-screen/screen.txt")"
+  check "DOS 2: ERRORLEVEL 1" yes:no "$([ -e "$work/modes-dos/ONE.TXT" ] && echo yes || echo no):$([ -e "$work/modes-dos/TWO.TXT" ] && echo yes || echo no)"
+  if [ -n "$record" ]; then
+    check "DOS 2: the message in the record" 'DAYROLL needs DOS 3 or later' "$(tr -d '\r' <"$work/modes-dos/DOS2.TXT")"
+  fi
+fi
+
+# Less than 64 KB free for the program (LOWMEM.COM takes the rest before
+# it starts it): "Not enough memory" on the screen and in the record (here
+# redirected; not on DOSBox-X, which crashed now and then with a program's
+# output redirected), ERRORLEVEL 1 (not 255, a break's), nothing made.
+board lowmem
+cp "$DAYROLL_DOS_BUILD/DAYROLL.COM" "$work/lowmem-dos/"
+record=' >REC.TXT' made='DAYROLL.COM REC.TXT'
+[ "${DOS_EMULATOR:-dosbox}" = dosbox-x ] && record='' made=DAYROLL.COM
+code=$(DOSBOX_RESULTS=$work/lowmem-screen "$here/run_dos.sh" "$work/lowmem-dos" "D:\\LOWMEM.COM BULL.BBS$record" | tail -n 1)
+check "64 KB not free: exit code 1" 1 "$code"
+check "64 KB not free: on the screen" 1 "$(grep -c '^Not enough memory$' "$work/lowmem-screen/screen.txt")"
+if [ -n "$record" ]; then
+  check "64 KB not free: in the record" 'Not enough memory' "$(tr -d '\r' <"$work/lowmem-dos/REC.TXT")"
+fi
+check "64 KB not free: nothing made" "$made" "$(cd "$work/lowmem-dos" && ls | tr '\n' ' ' | sed 's/ $//')"
 
 # --help and --version: on standard output (here redirected to a file by
 # COMMAND), with no file touched. Their DOS texts: record_test.sh. Not on
@@ -238,17 +270,23 @@ for option in "${options[@]}"; do
   check "--$option: no other file" ANSWER.TXT "$(ls "$work/options-dos")"
 done
 
-# A bulletin path with a wildcard names no file DOS can make (real DOS
-# refuses it; an emulator on a host folder would make one): the usage,
-# ERRORLEVEL 1, and no file made.
+# A bulletin path that names no file DOS can make: a wildcard (real DOS
+# refuses it; an emulator on a host folder would make one), or a directory
+# (by its attribute, or as the root or a path ending in \ or .: DOS would
+# make a file of a garbage name; Linux refuses it too). The usage,
+# ERRORLEVEL 1, and nothing made.
 board wild
-for path in '?' 'A*.BBS'; do
+mkdir "$work/wild-dos/SUB"
+echo kept >"$work/wild-dos/SUB/KEEP.TXT"  # DOSBox-X brings back no empty folder
+for path in '?' 'A*.BBS' 'SUB' 'SUB\' 'C:\' '.' 'SUB\..'; do
+  what="bulletin $path"
+  case "$path" in *SUB* | *\* | .) what="$what (a directory)" ;; esac
   cp "$DAYROLL_DOS_BUILD/DAYROLL.COM" "$work/wild-dos/"
   code=$(DOSBOX_RESULTS=$work/wild-screen "$here/run_dos.sh" "$work/wild-dos" "DAYROLL.COM $path" | tail -n 1)
   rm "$work/wild-dos/DAYROLL.COM"
-  check "bulletin $path: exit code 1" 1 "$code"
-  check "bulletin $path: the usage" 1 "$(grep -c '^USAGE: Dayroll' "$work/wild-screen/screen.txt")"
-  check "bulletin $path: no file made" "" "$(ls "$work/wild-dos")"
+  check "$what: exit code 1" 1 "$code"
+  check "$what: the usage" 1 "$(grep -c '^USAGE: Dayroll' "$work/wild-screen/screen.txt")"
+  check "$what: no file made" "SUB:SUB/KEEP.TXT:" "$(cd "$work/wild-dos" && find . -mindepth 1 | sort | sed 's#^\./##' | tr '\n' ':')"
 done
 
 if [ "$failures" -gt 0 ]; then

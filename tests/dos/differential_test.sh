@@ -33,6 +33,15 @@ seed=${DAYROLL_DIFF_SEED:-1993}
 random_boards=${DAYROLL_DIFF_BOARDS:-300}
 sessions=${DAYROLL_DIFF_SESSIONS:-2}
 rate=${DAYROLL_DIFF_RATE:-20}
+session_limit=${DOSBOX_TIMEOUT:-150}
+# QEMU emulates every instruction (no KVM here): about a second a board, so
+# FreeDOS gets fewer random boards, in more sessions, each with the time a
+# machine of 2 cores needs for it.
+if [ "${DOS_EMULATOR:-dosbox}" = freedos ]; then
+  random_boards=${DAYROLL_DIFF_BOARDS:-100}
+  sessions=${DAYROLL_DIFF_SESSIONS:-4}
+  session_limit=${DOSBOX_TIMEOUT:-400}
+fi
 
 . "$here/common.sh"
 tools=(libfaketime)  # the Linux runs' clock too
@@ -284,7 +293,7 @@ dos_pids=()
 for ((s = 0; s < sessions; s++)); do
   printf 'CD \\\r\n' >>"$work/dos$s/ALL.BAT"
   [ -n "${DOSBOX_AS_USER:-}" ] && chown -R "$DOSBOX_AS_USER" "$work/dos$s"
-  DOSBOX_TIMEOUT=${DOSBOX_TIMEOUT:-150} DOSBOX_RESULTS=$work/dos$s-results \
+  DOSBOX_TIMEOUT=$session_limit DOSBOX_RESULTS=$work/dos$s-results \
     "$here/run_dos.sh" "$work/dos$s" 'CALL ALL.BAT' "$clock" >"$work/dos$s-harness.log" 2>&1 &
   dos_pids+=($!)
 done

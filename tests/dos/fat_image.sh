@@ -113,3 +113,47 @@ fat_image_replace() {
   cp -a "$from/." "$board/"
   chmod "$mode" "$board"
 }
+
+# fat_image_check IMAGE OFFSET: fsck.fat -n on the file system at OFFSET
+# bytes (the partition's, or 0 for a floppy): false, with its words, when it
+# finds anything to mend (lost clusters, a length its chain disagrees with).
+fat_image_check() {
+  local image=$1 offset=$2 part status=0
+  part=$(mktemp)
+  dd if="$image" of="$part" bs=512 skip=$((offset / 512)) status=none
+  local said
+  said=$(fsck.fat -n "$part" 2>&1) || status=$?
+  rm -f "$part"
+  # -n mends nothing, so it ends 0 even when it would have: a clean disk
+  # gets its version and the count of files and clusters, nothing else.
+  if [ "$status" -ne 0 ] || printf '%s\n' "$said" | grep -v '^fsck\.fat [0-9]' | grep -qv ': [0-9]* files, [0-9]*/[0-9]* clusters$'; then
+    echo "$image: fsck.fat -n:"
+    printf '%s\n' "$said"
+    return 1
+  fi
+}
+
+# fat_image_file_sector IMAGE PATH [OFFSET]: the sector (from the start of
+# the image) of PATH's first byte, for a fault there; or, with PATH "-",
+# the first sector of the first free cluster, where DOS puts a new file.
+fat_image_file_sector() {
+  local image=$1 path=$2 offset=${3:-$fat_image_offset} cluster
+  if [ "$path" = - ]; then
+    cluster=free
+  else
+    cluster=$(mshowfat -i "$image@@$offset" "::$path" | sed -n 's/.*<\([0-9]*\).*/\1/p' | head -n 1)
+  fi
+  perl -e '
+    my ($image, $offset, $cluster) = @ARGV;
+    open my $f, "<:raw", $image or die "$image: $!";
+    seek $f, $offset, 0; read $f, my $boot, 512;
+    my ($per_sector, $per_cluster, $reserved, $fats, $roots, $small, $media, $per_fat) = unpack "x11 v C v C v v C v", $boot;
+    my $first_data = $reserved + $fats * $per_fat + ($roots * 32 + $per_sector - 1) / $per_sector;
+    if ($cluster eq "free") {
+      seek $f, $offset + $reserved * $per_sector, 0; read $f, my $fat, $per_fat * $per_sector;
+      my @entries = unpack "v*", $fat;
+      ($cluster) = grep { $entries[$_] == 0 } 2 .. $#entries;
+    }
+    print int($offset / 512) + int($first_data) + ($cluster - 2) * $per_cluster, "\n";
+  ' "$image" "$offset" "$cluster"
+}

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# DAYROLL.COM with its standard output redirected, in DOSBox, against the
+# DAYROLL.COM with its standard output redirected, in DOSBox 0.74 (or
+# where $DOS_EMULATOR and $DOS_DISK say: run_dos.sh), against the
 # Linux binary's plain output on the same boards at the same date: the
 # record must hold the same lines, one for one, as CP437 text with CR LF.
 # What may differ: the clock's time, each system's words for a failure
@@ -21,9 +22,9 @@ fi
 linux=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 
 . "$here/common.sh"
-tools=(clang++ ld dosbox libfaketime perl)
+tools=(libfaketime)
 [ "$(id -u)" -eq 0 ] && tools+=(setpriv)
-require_tools "${tools[@]}"
+need_emulator_tools "${tools[@]}"
 preload=$(faketime_library)
 
 # The read-only bulletin runs both builds as another user.
@@ -156,8 +157,8 @@ done
 printf 'CD \\\r\n' >>"$session/ALL.BAT"
 [ -n "${DOSBOX_AS_USER:-}" ] && chown -R "$DOSBOX_AS_USER" "$session"
 DOSBOX_TIMEOUT=${DOSBOX_TIMEOUT:-120} DOSBOX_RESULTS=$work/session-results \
-  "$here/run_dosbox.sh" "$session" 'CALL ALL.BAT' "$clock" >"$work/session.log" 2>&1 ||
-  { echo "FAIL the DOSBox session: $(grep -v '^results in' "$work/session.log" | tail -n 1)"; exit 1; }
+  "$here/run_dos.sh" "$session" 'CALL ALL.BAT' "$clock" >"$work/session.log" 2>&1 ||
+  { echo "FAIL the DOS session: $(grep -v '^results in' "$work/session.log" | tail -n 1)"; exit 1; }
 
 # ---- The comparison -----------------------------------------------------
 # The Linux output in the record's terms: every glyph of a byte below 20h
@@ -232,7 +233,7 @@ screen=$work/screen
 mkdir -p "$screen"
 cp "$DAYROLL_DOS_BUILD/DAYROLL.COM" "$screen/"
 [ -n "${DOSBOX_AS_USER:-}" ] && chown -R "$DOSBOX_AS_USER" "$screen"
-code=$(DOSBOX_RESULTS=$work/screen-results "$here/run_dosbox.sh" "$screen" 'DAYROLL.COM BULL.BBS >REC.TXT' "$clock" | tail -n 1)
+code=$(DOSBOX_RESULTS=$work/screen-results "$here/run_dos.sh" "$screen" 'DAYROLL.COM BULL.BBS >REC.TXT' "$clock" | tail -n 1)
 check "screen: exit code" 1 "$code"
 shown=$(cat "$work/screen-results/screen.txt")
 check "screen: the title" 2 "$(grep -c '^ *Dayroll v1.1$' <<<"$shown")"
@@ -248,7 +249,7 @@ brk=$work/break
 mkdir -p "$brk"
 cp "$DAYROLL_DOS_BUILD/DAYROLL.COM" "$session/APPEND/dayroll.cfg" "$session/APPEND/ACTIVITY.LOG" "$brk/"
 [ -n "${DOSBOX_AS_USER:-}" ] && chown -R "$DOSBOX_AS_USER" "$brk"
-code=$(DOSBOX_RESULTS=$work/break-results "$here/run_dosbox.sh" "$brk" \
+code=$(DOSBOX_RESULTS=$work/break-results "$here/run_dos.sh" "$brk" \
   'D:\BREAKIN.COM 20'$'\n''DAYROLL.COM BULL.BBS >REC.TXT' '1993-03-02 10:15:00' | tail -n 1)
 check "break: ERRORLEVEL 255" 255 "$code"
 check "break: the record's last lines" "^C|Program Halted!|Exit Code = 255|" \
@@ -270,7 +271,7 @@ for ((i = 1; i <= 1000; i++)); do
 done | tee "$work/full-linux/ACTIVITY.LOG" >"$full/ACTIVITY.LOG"
 ln -s /dev/full "$full/REC.TXT"
 [ -n "${DOSBOX_AS_USER:-}" ] && chown -R "$DOSBOX_AS_USER" "$full"
-code=$(DOSBOX_RESULTS=$work/full-results "$here/run_dosbox.sh" "$full" 'DAYROLL.COM BULL.BBS >REC.TXT' "$clock" | tail -n 1)
+code=$(DOSBOX_RESULTS=$work/full-results "$here/run_dos.sh" "$full" 'DAYROLL.COM BULL.BBS >REC.TXT' "$clock" | tail -n 1)
 check "full: exit code" 0 "$code"
 (cd "$work/full-linux" && env -u FAKETIME_SHARED LD_PRELOAD="$preload" FAKETIME="@$clock" \
   ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 "$linux" BULL.BBS >/dev/null 2>&1 </dev/null) || true
@@ -286,7 +287,7 @@ check "full: the screen closed as after any complete run" "" "$(tr -d ' \n' <"$w
 options=$work/options
 mkdir -p "$options"
 cp "$DAYROLL_DOS_BUILD/DAYROLL.COM" "$options/"
-spellings=('/?' /h /H '-?' --help --HELP --version --VERSION)
+spellings=('/?' /h /H '-?' --help --HELP --version --VERSION)  # quoted: /? and -? are globs
 {
   for ((i = 0; i < ${#spellings[@]}; i++)); do
     printf 'DAYROLL.COM %s >A%d.TXT\r\n' "${spellings[$i]}" "$i"
@@ -295,7 +296,7 @@ spellings=('/?' /h /H '-?' --help --HELP --version --VERSION)
 } >"$options/ALL.BAT"
 printf 'ECHO bad >>BAD.TXT\r\n' >"$options/BAD.BAT"
 [ -n "${DOSBOX_AS_USER:-}" ] && chown -R "$DOSBOX_AS_USER" "$options"
-DOSBOX_RESULTS=$work/options-results "$here/run_dosbox.sh" "$options" 'CALL ALL.BAT' "$clock" >/dev/null
+DOSBOX_RESULTS=$work/options-results "$here/run_dos.sh" "$options" 'CALL ALL.BAT' "$clock" >/dev/null
 check "options: ERRORLEVEL 0 each" no "$([ -e "$options/BAD.TXT" ] && echo "$(wc -l <"$options/BAD.TXT") not 0" || echo no)"
 check "options: no other file" "A0.TXT A1.TXT A2.TXT A3.TXT A4.TXT A5.TXT A6.TXT A7.TXT ALL.BAT BAD.BAT DAYROLL.COM" \
   "$(cd "$options" && printf '%s\n' * | tr '\n' ' ' | sed 's/ $//')"

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Runs one DOS command in an emulator, headless, and reports how it ended.
 #
-#   run_dos.sh [--emulator dosbox|dosbox-x] [--disk folder|image]
+#   run_dos.sh [--emulator dosbox|dosbox-x|freedos] [--disk folder|image]
 #              BOARD_DIR COMMAND [FAKETIME]
 #
-# The emulator: DOSBox 0.74 (dosbox, Debian's) or DOSBox-X (dosbox-x: the
+# The emulator: DOSBox 0.74 (dosbox, Debian's), DOSBox-X (dosbox-x: the
 # npm package `emulators` in WebAssembly under Node, installed by `npm ci`
-# in tests/dos); default $DOS_EMULATOR, else dosbox. C: is BOARD_DIR and
+# in tests/dos) or a real DOS kernel, FreeDOS booted from its floppy in
+# QEMU (freedos: always on images, see below); default $DOS_EMULATOR, else
+# dosbox. C: is BOARD_DIR and
 # the current directory when COMMAND runs: with --disk folder (default
 # $DOS_DISK, else folder) the folder itself mounted, with --disk image a
 # FAT hard disk image made from it (fat_image.sh: a file of mode 0444 gets
@@ -15,19 +17,37 @@
 # several lines, run in turn (the exit code is the last one's); the
 # harness's own tools are on D: (D:\BREAKIN.COM to break in on a run,
 # D:\SETMODE.COM to start in another video mode, D:\CURSOR.COM in another
-# cursor shape).
+# cursor shape, D:\LOWMEM.COM to run DAYROLL.COM with less than 64 KB).
 #
 # FAKETIME ("1993-03-02 10:15:00") sets the clock DOS starts from; it runs
 # on from there, N times fast with faketime's rate ("1993-03-02 10:15:00
 # x20"), and the BIOS ticks with it. DOSBox runs under libfaketime; DOSBox-X
-# gets DOS's own DATE and TIME commands and FASTCLK.COM (the timer's rate).
+# gets DOS's own DATE and TIME commands and FASTCLK.COM (the timer's rate);
+# QEMU its clock chip's time (-rtc base=) and FASTCLK.COM.
+#
+# FreeDOS in QEMU: A: the FreeDOS boot floppy (a copy of
+# $DAYROLL_FREEDOS_IMAGE, default ../shared/freedos/FREEDOS.IMG beside the
+# project, with the harness's CONFIG.SYS and AUTOEXEC.BAT), C: BOARD_DIR
+# on a FAT16 hard disk image, D: the harness's tools on a second one, B:
+# DOS_FLOPPY. The batch ends with D:\POWEROFF.COM (isa-debug-exit): a QEMU
+# that ends otherwise, or not within the time limit, is a failure. After
+# the run `fsck.fat -n` must find every image clean (exit 6 otherwise:
+# lost clusters, a length that disagrees with the chain).
 #
 # Environment:
 #   DOS_IMAGE_FREE_KB  with --disk image: the image filled up to about that
 #                      many KB free (a full disk)
-#   DOS_FLOPPY         a folder put on a 1.44 MB floppy image as A: (read
-#                      back into it afterwards); DOS_FLOPPY_RO=1 mounts it
-#                      write-protected (DOSBox-X only: imgmount -ro)
+#   DOS_FLOPPY         a folder put on a 1.44 MB floppy image as A: (B: on
+#                      FreeDOS; read back into it afterwards);
+#                      DOS_FLOPPY_RO=1 mounts it write-protected (DOSBox-X:
+#                      imgmount -ro; QEMU: readonly=on)
+#   DOS_BAD_SECTORS    FreeDOS: sectors of C:'s image that fail, each
+#                      "read:LBA" or "write:LBA" (blkdebug; fat_image.sh's
+#                      fat_image_file_sector finds a file's)
+#   DOS_MONITOR        FreeDOS: lines "TEXT=>COMMAND": once TEXT is on the
+#                      screen, COMMAND goes to QEMU's monitor ("sendkey
+#                      ctrl-c", "eject -f floppy1"), each in turn, with the
+#                      machine stopped between looking and sending
 #   DOSBOX_MACHINE     the emulated PC (default svga_s3; hercules for a
 #                      monochrome screen)
 #   DOSBOX_CYCLES      cycles (default max; "fixed 200000" for a CPU whose
@@ -49,8 +69,12 @@
 #                 see scrdump.cpp
 #     screen.txt  the 25 rows of glyphs as text, a CR-less line each
 #     dosbox.log  what the emulator itself said
-#   DOSBOX_TIMEOUT     seconds before the run is killed (default 60): an
-#                      emulator never ends if the program hangs
+#     fsck.log    FreeDOS: what fsck.fat -n said of each image
+#     session_ms  FreeDOS: how long QEMU ran, boot to power-off, by the
+#                 host's clock (milliseconds), the disks' making left out
+#   DOSBOX_TIMEOUT     seconds before the run is killed (default 60; 180
+#                      for FreeDOS): an emulator never ends if the program
+#                      hangs
 # The last line of stdout is the exit code. Exit status: 0 when the command
 # ran to its end, else non-zero.
 #
@@ -74,11 +98,13 @@ while [ $# -gt 0 ]; do
   esac
 done
 if [ $# -lt 2 ] || [ $# -gt 3 ]; then
-  echo "usage: $0 [--emulator dosbox|dosbox-x] [--disk folder|image] BOARD_DIR COMMAND [FAKETIME]" >&2
+  echo "usage: $0 [--emulator dosbox|dosbox-x|freedos] [--disk folder|image] BOARD_DIR COMMAND [FAKETIME]" >&2
   exit 2
 fi
-case "$emulator" in dosbox | dosbox-x) ;; *) echo "error: --emulator is dosbox or dosbox-x, not $emulator" >&2; exit 2 ;; esac
+case "$emulator" in dosbox | dosbox-x | freedos) ;; *) echo "error: --emulator is dosbox, dosbox-x or freedos, not $emulator" >&2; exit 2 ;; esac
 case "$disk" in folder | image) ;; *) echo "error: --disk is folder or image, not $disk" >&2; exit 2 ;; esac
+# A real DOS has no host folder to mount: its disks are images.
+[ "$emulator" = freedos ] && disk=image
 board=$(cd "$1" && pwd)
 command=$2
 faketime_at=${3:-}
@@ -93,6 +119,7 @@ case "$emulator" in
     [ -z "$faketime_at" ] || needed+=(libfaketime)
     ;;
   dosbox-x) needed+=(node) ;;
+  freedos) needed+=(qemu-system-i386 fsck.fat perl) ;;
 esac
 if [ "$disk" = image ] || [ -n "${DOS_FLOPPY:-}" ]; then needed+=(mcopy mkfs.fat); fi
 if ! have_tools "${needed[@]}"; then
@@ -101,6 +128,11 @@ if ! have_tools "${needed[@]}"; then
 fi
 if [ "$emulator" = dosbox-x ] && [ ! -f "$here/node_modules/emulators/dist/emulators.js" ]; then
   echo "error: the emulators package is not installed (npm ci in $here)" >&2
+  exit 3
+fi
+freedos_image=${DAYROLL_FREEDOS_IMAGE:-$root/../shared/freedos/FREEDOS.IMG}
+if [ "$emulator" = freedos ] && [ ! -f "$freedos_image" ]; then
+  echo "error: no FreeDOS boot floppy at $freedos_image (any FreeDOS boot floppy will do; DAYROLL_FREEDOS_IMAGE names it)" >&2
   exit 3
 fi
 if [ -n "${DOS_FLOPPY_RO:-}" ] && [ "$emulator" = dosbox ]; then
@@ -128,7 +160,7 @@ rm -f "$results/exitcode" "$results/screen.bin" "$results/screen.txt"
 tools=$(mktemp -d)
 trap 'rm -rf "$tools"' EXIT
 cp "$build/SCRDUMP.COM" "$tools/"
-for tool in BREAKIN SETMODE FASTCLK CURSOR SETRO; do
+for tool in BREAKIN SETMODE FASTCLK CURSOR SETRO POWEROFF LOWMEM; do
   [ -f "$build/$tool.COM" ] && cp "$build/$tool.COM" "$tools/"
 done
 
@@ -178,14 +210,17 @@ ipx=false
 CONF
 
 # The clock: for DOSBox-X, DOS's own commands (its DATE takes MM/DD/YYYY)
-# and the timer's rate.
+# and the timer's rate; for QEMU, its clock chip and the timer's rate.
 clock_lines=()
-if [ -n "$faketime_at" ] && [ "$emulator" = dosbox-x ]; then
+rtc_base=
+if [ -n "$faketime_at" ] && [ "$emulator" != dosbox ]; then
   at=${faketime_at#@}
   rate=
   case "$at" in *" x"*) rate=${at##* x}; at=${at% x*} ;; esac
   date=${at%% *} time=${at#* }
-  clock_lines+=("DATE ${date:5:2}/${date:8:2}/${date:0:4}" "TIME $time")
+  # QEMU's clock chip has the time already.
+  [ "$emulator" = dosbox-x ] && clock_lines+=("DATE ${date:5:2}/${date:8:2}/${date:0:4}" "TIME $time")
+  rtc_base=${date}T${time}
   [ -n "$rate" ] && clock_lines+=("D:\\FASTCLK.COM ${rate%%.*}")
 fi
 
@@ -223,7 +258,11 @@ fi
   done
   printf ':DONE\r\n'
   printf 'D:\\SCRDUMP.COM D:\\SCREEN.BIN\r\n'
-  if [ "$emulator" = dosbox-x ]; then printf 'ECHO DAYROLL-HARNESS-DONE\r\n'; else printf 'EXIT\r\n'; fi
+  # FreeDOS: AUTOEXEC.BAT CALLs this file and powers off after it.
+  case "$emulator" in
+    dosbox-x) printf 'ECHO DAYROLL-HARNESS-DONE\r\n' ;;
+    dosbox) printf 'EXIT\r\n' ;;
+  esac
 } >"$tools/RUN.BAT"
 
 # The disks, as files beside the tools (the emulator's user must write them).
@@ -241,6 +280,11 @@ floppy_ro=
 [ -n "${DOS_FLOPPY_RO:-}" ] && floppy_ro=" -ro"
 
 status=0
+unclean=0
+# QEMU emulates every instruction (about 30 times slower here): its runs
+# get three times the emulators' limit.
+limit=${DOSBOX_TIMEOUT:-60}
+[ "$emulator" = freedos ] && limit=${DOSBOX_TIMEOUT:-180}
 if [ "$emulator" = dosbox ]; then
   if [ "$disk" = image ]; then
     mount_c=(-c "imgmount c \"$tools/C.IMG\" -t hdd -size $(fat_image_geometry "$tools/C.IMG")")
@@ -265,7 +309,7 @@ if [ "$emulator" = dosbox ]; then
   (cd "$tools" && timeout -k 5 "${DOSBOX_TIMEOUT:-60}" "${as_user[@]}" env "${env_vars[@]}" "${run[@]}") \
     >"$results/dosbox.log" 2>&1 || status=$?
   exit_file=$tools/EXITCODE.TXT screen_file=$tools/SCREEN.BIN
-else
+elif [ "$emulator" = dosbox-x ]; then
   # The emulator's file system: D/ the tools, C/ the board (DOS names, upper
   # case) or DISK/ the images; the same files come back under out/.
   in=$tools/in out=$tools/out
@@ -312,9 +356,69 @@ else
     fi
     [ -n "${DOS_FLOPPY:-}" ] && mv "$out/DISK/A.IMG" "$tools/A.IMG"
   fi
+else
+  # FreeDOS: its boot floppy with our CONFIG.SYS (no F5/F8 wait, the shell
+  # permanent) and AUTOEXEC.BAT; the tools and RUN.BAT on D:, a hard disk
+  # of their own, where EXITCODE.TXT and SCREEN.BIN are written.
+  cp "$freedos_image" "$tools/BOOT.IMG"
+  chmod u+w "$tools/BOOT.IMG"
+  printf 'SWITCHES=/N\r\nFILES=30\r\nBUFFERS=20\r\nSHELL=A:\\COMMAND.COM A:\\ /E:1024 /P\r\n' >"$tools/CONFIG.SYS"
+  printf '@ECHO OFF\r\nCALL D:\\RUN.BAT\r\nD:\\POWEROFF.COM\r\n' >"$tools/AUTOEXEC.BAT"
+  mcopy -o -i "$tools/BOOT.IMG" "$tools/CONFIG.SYS" "$tools/AUTOEXEC.BAT" ::/
+  mkdir -p "$tools/D"
+  for file in "$tools"/*.COM "$tools/RUN.BAT"; do cp "$file" "$tools/D/"; done
+  fat_image_pack "$tools/D" "$tools/D.IMG"
+  c_drive=$tools/C.IMG
+  if [ -n "${DOS_BAD_SECTORS:-}" ]; then
+    # blkdebug: each sector named fails with EIO, every time it is asked.
+    for bad in $DOS_BAD_SECTORS; do
+      printf '[inject-error]\nevent = "%s_aio"\nsector = "%s"\nerrno = "5"\n\n' "${bad%%:*}" "${bad#*:}"
+    done >"$tools/blkdebug.conf"
+    c_drive=blkdebug:$tools/blkdebug.conf:$tools/C.IMG
+  fi
+  # shellcheck disable=SC2054  # the commas are inside -drive values
+  qemu=(qemu-system-i386 -display none -nodefaults -vga std -m 16 -no-reboot
+    -drive "if=floppy,index=0,format=raw,file=$tools/BOOT.IMG"
+    -drive "if=ide,index=0,format=raw,file=$c_drive"
+    -drive "if=ide,index=1,format=raw,file=$tools/D.IMG"
+    -boot a -device isa-debug-exit,iobase=0x501,iosize=1
+    -monitor "unix:$tools/monitor.sock,server,nowait")
+  if [ -n "${DOS_FLOPPY:-}" ]; then
+    ro=
+    [ -n "${DOS_FLOPPY_RO:-}" ] && ro=,readonly=on
+    qemu+=(-drive "if=floppy,index=1,format=raw,file=$tools/A.IMG$ro")
+  fi
+  [ -n "$rtc_base" ] && qemu+=(-rtc "base=$rtc_base")
+  started=$(date +%s%N)
+  timeout -k 5 "$limit" "${qemu[@]}" >"$results/dosbox.log" 2>&1 &
+  qemu_pid=$!
+  if [ -n "${DOS_MONITOR:-}" ]; then
+    perl "$here/qemu_monitor.pl" "$tools/monitor.sock" "$DOS_MONITOR" >"$results/monitor.log" 2>&1 || true
+  fi
+  wait "$qemu_pid" || status=$?
+  echo $((($(date +%s%N) - started) / 1000000)) >"$results/session_ms"
+  # POWEROFF.COM's 0 comes out as (0 << 1) | 1.
+  if [ "$status" -eq 1 ]; then
+    status=0
+  elif [ "$status" -ne 124 ] && [ "$status" -ne 137 ]; then
+    echo "error: QEMU ended with status $status, not by POWEROFF.COM (see $results/dosbox.log)" >&2
+    exit 5
+  fi
+  if [ "$status" -eq 0 ]; then
+    mcopy -n -i "$tools/D.IMG@@$fat_image_offset" ::EXITCODE.TXT "$tools/EXITCODE.TXT" 2>/dev/null || true
+    mcopy -n -i "$tools/D.IMG@@$fat_image_offset" ::SCREEN.BIN "$tools/SCREEN.BIN" 2>/dev/null || true
+    # A real kernel's FAT: every image must be consistent after the run.
+    : >"$results/fsck.log"
+    clean=1
+    fat_image_check "$tools/C.IMG" "$fat_image_offset" >>"$results/fsck.log" 2>&1 || clean=0
+    fat_image_check "$tools/D.IMG" "$fat_image_offset" >>"$results/fsck.log" 2>&1 || clean=0
+    if [ -n "${DOS_FLOPPY:-}" ]; then fat_image_check "$tools/A.IMG" 0 >>"$results/fsck.log" 2>&1 || clean=0; fi
+    [ "$clean" -eq 1 ] || unclean=1
+  fi
+  exit_file=$tools/EXITCODE.TXT screen_file=$tools/SCREEN.BIN
 fi
 if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
-  echo "error: $emulator did not finish within ${DOSBOX_TIMEOUT:-60} s (the program hung?)" >&2
+  echo "error: $emulator did not finish within $limit s (the program hung?)" >&2
   exit 4
 fi
 if [ ! -f "$exit_file" ]; then
@@ -336,3 +440,8 @@ if [ -f "$screen_file" ]; then
 fi
 cat "$results/exitcode"
 echo
+if [ "$unclean" -eq 1 ]; then
+  cat "$results/fsck.log" >&2
+  echo "error: fsck.fat -n finds a disk unclean after the run (see $results/fsck.log)" >&2
+  exit 6
+fi

@@ -42,6 +42,10 @@ void DosCriticalHandler();  // int 24h: "fail" when allowed, else "ignore"
 
 // Set by the break handlers, taken by TakeBreak.
 extern volatile unsigned char g_dos_break;
+// Set by the critical-error handler: the error's code (0 write-protected,
+// 2 not ready, 8 sector not found, 0Ch general failure...) plus one; 0 when
+// none came since it was cleared.
+extern volatile unsigned char g_dos_critical;
 // Exchanges g_dos_break with 0 in one instruction, so a break that comes
 // between reading and clearing it is never lost.
 unsigned char TakeBreakFlag();
@@ -62,3 +66,6 @@ constexpr long kDosLogReadBufferSize = 12288;
 
 // Gives back the locks LockFile took (dos_files.cpp), at FinishProcess.
 void ReleaseFileLocks();
+// Closes every handle OpenFile gave that is still open (dos_files.cpp), at
+// FinishProcess, while our int 24h handler still answers.
+void CloseOpenFiles();

@@ -31,6 +31,7 @@ const char* ErrorText(int error) {
     case kDosIsDevice: return "Is a device, not a file";
     case kDosNotEmptied: return "The old file could not be emptied";
     case kDosWildcardName: return "A file name holds no ? or *";
+    case kDosIsDirectory: return "Is a directory";
     case 0x50: return "File exists";
     case kDosFailedCriticalError: return "Disk or device error";
     default: return "Unknown DOS error";

@@ -6,6 +6,9 @@ constexpr int kDosAccessDenied = 0x05;
 // What DOS returns when a critical error was answered "fail"; the real reason
 // is then asked of int 21h AH=59h.
 constexpr int kDosFailedCriticalError = 0x53;
+// The first of the extended errors that stand for a critical error's codes
+// (0 write-protected: 13h, ... 0Ch general failure: 1Fh).
+constexpr int kDosCriticalErrors = 0x13;
 // A write that wrote fewer bytes than asked: DOS reports no error, the disk
 // is full. The number is the one DOS's extended errors give a full disk.
 constexpr int kDosDiskFull = 0x27;
@@ -16,3 +19,5 @@ constexpr int kDosNotEmptied = 0x101;
 // Ours: a name with a wildcard (? or *) to write, which DOS cannot make;
 // an emulator on a host folder would make a file of that name.
 constexpr int kDosWildcardName = 0x102;
+// Ours: a directory named where a file is written.
+constexpr int kDosIsDirectory = 0x103;

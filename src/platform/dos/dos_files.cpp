@@ -12,27 +12,49 @@ constexpr long kMaxTransfer = 0x8000;
 
 unsigned long Address(const void* p) { return reinterpret_cast<unsigned long>(p) & 0xFFFFu; }
 
-// The error of a failed call (AX with carry set). A critical error that our
-// int 24h handler failed comes back as 53h; its cause (drive not ready,
-// write-protected, ...) is DOS's extended error.
+// The error of a failed call (AX with carry set): DOS's extended error
+// (AH=59h), asked at once, names the cause where AX often does not (a
+// write-protected disk is 5, "access denied", in AX). AX stays where the
+// extended error says nothing, and for a function DOS does not have (1),
+// which a DOS without it may not note as an extended error at all.
 int FailureCode(unsigned long ax) {
   int code = static_cast<int>(ax & 0xFFFFu);
-  if (code == kDosFailedCriticalError) {
-    DosRegisters r;
-    r.eax = 0x5900;
-    r.ebx = 0;
-    DosInt21(&r);
-    int cause = static_cast<int>(r.eax & 0xFFFFu);
-    if (cause != 0 && cause != kDosFailedCriticalError) code = cause;
-  }
+  if (code == 0x01) return code;
+  DosRegisters r;
+  r.eax = 0x5900;
+  r.ebx = 0;
+  DosInt21(&r);
+  int cause = static_cast<int>(r.eax & 0xFFFFu);
+  if (cause != 0 && cause != kDosFailedCriticalError) code = cause;
   return code;
 }
 
+// A call fails when DOS says so, and also when our int 24h handler ran
+// during it: a kernel may answer a failed read with no error and no bytes,
+// which would read as the end of the file. The reason is then the critical
+// error's own (DOS's extended errors 13h-1Fh are its codes 0-0Ch).
 bool Call(DosRegisters& r, int& error) {
+  g_dos_critical = 0;
   DosInt21(&r);
+  if (g_dos_critical != 0) {
+    error = kDosCriticalErrors + g_dos_critical - 1;
+    g_dos_critical = 0;
+    return false;
+  }
   if ((r.flags & kCarryFlag) == 0) return true;
   error = FailureCode(r.eax);
   return false;
+}
+
+// The handles OpenFile gave out and CloseFile has not closed, one bit
+// each: CloseOpenFiles closes them at the end, under our int 24h handler.
+// Left to DOS, a handle's close at the exit runs under the shell's
+// handler, which asks "Abort, Retry, Fail?" of a pulled disk: a nightly
+// machine nobody answers hangs.
+unsigned long g_open_handles = 0;
+
+void NoteOpen(int handle) {
+  if (handle >= 0 && handle < 32) g_open_handles |= 1ul << handle;
 }
 
 bool Seek(int handle, unsigned how, int& error) {
@@ -145,13 +167,47 @@ bool ReadOnlyFile(const char* path) {
   return Call(r, error) && (r.ecx & 0x01u) != 0;
 }
 
+// A path that names a directory: by its attributes (bit 4), or by its form
+// where DOS gives none (the root, "C:", a path ending in \ or "."). Asked
+// before a file is made of it: DOS would create one of a garbage name.
+bool DirectoryPath(const char* path) {
+  DosRegisters r;
+  r.eax = 0x4300;
+  r.edx = Address(path);
+  int error = 0;
+  if (Call(r, error) && (r.ecx & 0x10u) != 0) return true;
+  int n = 0;
+  while (path[n] != '\0') ++n;
+  if (n == 0) return false;
+  char last = path[n - 1];
+  if (last == '\\' || last == '/' || last == ':') return true;
+  // "." or ".." as the last part
+  int dots = 0;
+  while (dots < n && path[n - 1 - dots] == '.') ++dots;
+  if (dots == 0 || dots > 2) return false;
+  return dots == n || path[n - 1 - dots] == '\\' || path[n - 1 - dots] == '/' || path[n - 1 - dots] == ':';
+}
+
 }  // namespace
 
 int OpenFile(const char* path, FileMode mode, int& error) {
+  // A control byte is in no DOS name, but a kernel may end the name there
+  // and open what comes before it (FreeDOS opens "ACTIVITY.LOG" for
+  // "ACTIVITY.LOG\nT"): the file named is not there.
+  for (const char* p = path; *p != '\0'; ++p) {
+    if (static_cast<unsigned char>(*p) < 0x20) {
+      error = kDosFileNotFound;
+      return -1;
+    }
+  }
   // DOS has no FIFO: reading back is reading.
   bool reading = mode == FileMode::kRead || mode == FileMode::kReadBack;
   if (!reading && FindWildcard(path)) {
     error = kDosWildcardName;
+    return -1;
+  }
+  if (!reading && DirectoryPath(path)) {
+    error = kDosIsDirectory;
     return -1;
   }
   if (!reading && ReadOnlyFile(path)) {
@@ -182,10 +238,12 @@ int OpenFile(const char* path, FileMode mode, int& error) {
     create.edx = Address(path);
     if (!Call(create, error)) return -1;
     int handle = static_cast<int>(create.eax & 0xFFFFu);
+    NoteOpen(handle);
     RememberPath(handle, path);
     return handle;
   }
   int handle = static_cast<int>(r.eax & 0xFFFFu);
+  NoteOpen(handle);
   if (mode == FileMode::kWrite) RememberPath(handle, path);
   if (reading && IsDevice(handle)) {
     // CON, AUX, NUL...: not files. CON would wait on the keyboard, where
@@ -219,6 +277,26 @@ long ReadFile(int handle, char* into, long capacity, int& error) {
   return static_cast<long>(r.eax & 0xFFFFu);
 }
 
+namespace {
+
+// A write that failed may leave clusters the kernel took for it past the
+// length it keeps for the file (FreeDOS, a failing sector: a chain longer
+// than the file, which CHKDSK or fsck then finds lost). A write of no bytes
+// at that length gives them back. Best effort: the failure stands.
+void DropUnwritten(int handle) {
+  int ignored = 0;
+  DosRegisters end;
+  end.eax = 0x4202;
+  end.ebx = static_cast<unsigned long>(handle);
+  if (!Call(end, ignored)) return;
+  DosRegisters cut;
+  cut.eax = 0x4000;
+  cut.ebx = static_cast<unsigned long>(handle);
+  Call(cut, ignored);
+}
+
+}  // namespace
+
 bool WriteFile(int handle, const char* bytes, long length, int& error) {
   // Never a write of no bytes: DOS takes it as "truncate the file here".
   while (length > 0) {
@@ -228,7 +306,10 @@ bool WriteFile(int handle, const char* bytes, long length, int& error) {
     r.ebx = static_cast<unsigned long>(handle);
     r.ecx = static_cast<unsigned long>(part);
     r.edx = Address(bytes);
-    if (!Call(r, error)) return false;
+    if (!Call(r, error)) {
+      DropUnwritten(handle);
+      return false;
+    }
     long written = static_cast<long>(r.eax & 0xFFFFu);
     if (written < part) {
       error = kDosDiskFull;
@@ -245,7 +326,18 @@ bool CloseFile(int handle, int& error) {
   DosRegisters r;
   r.eax = 0x3E00;
   r.ebx = static_cast<unsigned long>(handle);
-  return Call(r, error);
+  if (!Call(r, error)) return false;  // still ours to close at the end
+  if (handle >= 0 && handle < 32) g_open_handles &= ~(1ul << handle);
+  return true;
+}
+
+void CloseOpenFiles() {
+  for (int handle = 0; handle < 32; ++handle) {
+    if ((g_open_handles & (1ul << handle)) == 0) continue;
+    int ignored = 0;
+    CloseFile(handle, ignored);
+    g_open_handles &= ~(1ul << handle);  // once: a failed close stays failed
+  }
 }
 
 bool SyncFile(int handle, int& error) {
@@ -278,31 +370,34 @@ bool Locked(int handle) {
   return false;
 }
 
-// Empties the file behind `handle` the way every DOS honours: closed, then
-// created again by its path (AH=3Ch), under the same handle number (AH=46h
-// where DOS gave another) and with its lock taken again. Closed first, as
-// a second opening beside the first would leave the first's idea of the
-// file's length and clusters stale.
-bool CreateAgain(int handle, int& error) {
+// Closes `handle` and opens its file again by its path with int 21h `ax`
+// (3C00h created again, 3D01h as it was opened), under the same handle number
+// (AH=46h where DOS gave another) and with its lock taken again. Closed
+// first, as a second opening beside the first would leave the first's idea
+// of the file's length and clusters stale.
+bool OpenAgain(int handle, unsigned long ax, int& error) {
   const char* remembered = RememberedPath(handle);
   if (remembered == nullptr) return NotEmptied(error);
   char path[kMaxPath];
   for (int i = 0; (path[i] = remembered[i]) != '\0'; ++i) {
   }
   bool locked = Locked(handle);
+  if (locked) LockCall(handle, 1, error);  // given back before the close, as DOS asks
   if (!CloseFile(handle, error)) return false;
-  DosRegisters create;
-  create.eax = 0x3C00;
-  create.ecx = 0;
-  create.edx = Address(path);
-  if (!Call(create, error)) return false;
-  int made = static_cast<int>(create.eax & 0xFFFFu);
+  DosRegisters open;
+  open.eax = ax;
+  open.ecx = 0;  // AH=3Ch: no attributes
+  open.edx = Address(path);
+  if (!Call(open, error)) return false;
+  int made = static_cast<int>(open.eax & 0xFFFFu);
+  NoteOpen(made);
   if (made != handle) {
     DosRegisters move;
     move.eax = 0x4600;
     move.ebx = static_cast<unsigned long>(made);
     move.ecx = static_cast<unsigned long>(handle);
     bool moved = Call(move, error);
+    if (moved) NoteOpen(handle);
     int ignored = 0;
     CloseFile(made, ignored);
     if (!moved) return false;
@@ -333,8 +428,24 @@ bool EmptyFile(int handle, int& error) {
   // asked, not assumed, else the new text would follow the old.
   unsigned long length = 0;
   if (!FileLength(handle, length, error)) return false;
-  if (length == 0) return true;
-  return CreateAgain(handle, error) && FileLength(handle, length, error) && (length == 0 || NotEmptied(error));
+  // Else created again, the way every DOS honours.
+  if (length != 0 &&
+      !(OpenAgain(handle, 0x3C00, error) && FileLength(handle, length, error) && (length == 0 || NotEmptied(error)))) {
+    return false;
+  }
+  // The handle given back must be a fresh opening: the one that emptied
+  // the file has written (the write of no bytes, or the creation), and a
+  // DOS gives each opening its own idea of the file's length. A real
+  // kernel writes a written handle's length into the directory at its
+  // close: the bulletin's handle, kept open to the end beside the ones
+  // that write it, set the bulletin back to 0 bytes at the exit, and the
+  // directory showed the next opening the old length meanwhile. An opening
+  // nothing is written through has nothing to write back at its close (DOS
+  // 3.3 to 7 and FreeDOS update the directory at a close only for a handle
+  // whose "written" flag is set; DOSBox's images, where the suites run
+  // too, agree), and closing the writer now puts the empty file's length
+  // in the directory before any other opening.
+  return OpenAgain(handle, 0x3D01, error);
 }
 
 LockResult LockFile(int handle, bool wait, int& error) {
@@ -436,6 +547,7 @@ bool ReadPathFacts(const char* path, FileFacts& facts) {
   r.edx = Address(path);
   if (!Call(r, error)) return false;
   int handle = static_cast<int>(r.eax & 0xFFFFu);
+  NoteOpen(handle);
   bool known = ReadFileFacts(handle, facts, error);
   CloseFile(handle, error);
   return known;

@@ -261,6 +261,7 @@ int WaitMilliseconds(int milliseconds) {
 
 void FinishProcess(int code) {
   ReleaseFileLocks();
+  CloseOpenFiles();
 #ifdef DAYROLL_DOS_STACK_PROBE
   ReportStackDepth();
 #endif

@@ -19,18 +19,21 @@ _start:
   movw %cs, %dx
   movw %dx, %ds
   movw %dx, %es
-  // PSP:0002 is the first segment past the memory DOS gave us: the stack at
-  // FFF0h needs the whole 64 KB.
-  movw 0x0002, %ax
-  subw %dx, %ax
-  cmpw $0x1000, %ax
-  jb no_memory
   // DOS 3 or later: the handle calls, AH=59h, the locks and AH=60h that the
   // platform layer uses. DOS 1 answers AL=0, and knows only int 20h to end.
   movb $0x30, %ah
   int $0x21
+  cmpb $2, %al
+  jb first_dos
   cmpb $3, %al
   jb old_dos
+  // PSP:0002 is the first segment past the memory DOS gave us: the stack at
+  // FFF0h needs the whole 64 KB.
+  movw %cs, %dx
+  movw 0x0002, %ax
+  subw %dx, %ax
+  cmpw $0x1000, %ax
+  jb no_memory
   cli
   movw %dx, %ss
   movl $0xFFF0, %esp  // all of ESP: the compiled code addresses through it
@@ -61,17 +64,47 @@ _start:
   // ordinary function and its name is mangled.
   calll _Z4mainiPPc
   calll DosEnd        // FinishProcess(the code in EAX); never comes back
+// A start refused: the message and ERRORLEVEL 1 (AH=4Ch came with DOS 2).
 no_memory:
   movw $no_memory_text, %dx
-  movb $0x09, %ah
-  int $0x21
-  movw $0x4CFF, %ax
-  int $0x21
+  jmp refused
 old_dos:
+  movw $old_dos_text, %dx
+refused:
+  callw say
+  movw $0x4C01, %ax
+  int $0x21
+first_dos:
   movw $old_dos_text, %dx
   movb $0x09, %ah
   int $0x21
   int $0x20
+
+// say: the $-ended text at DX on standard output, the run's record where
+// that is redirected, and then on the screen as well (the BIOS teletype),
+// as every other message of the run is.
+say:
+  pushw %dx
+  movb $0x09, %ah
+  int $0x21
+  movw $0x4400, %ax   // handle 1's device information
+  movw $1, %bx
+  int $0x21
+  popw %si
+  jc 1f               // DOS knows of no handle 1: the screen only
+  andb $0x82, %dl     // a device, and the console's output
+  cmpb $0x82, %dl
+  je 2f
+1:
+  lodsb
+  cmpb $'$', %al
+  je 2f
+  movb $0x0E, %ah
+  movw $0x0007, %bx
+  int $0x10
+  jmp 1b
+2:
+  retw
 
   .section .rodata.start_texts, "a"
 no_memory_text:
@@ -95,12 +128,24 @@ DosBreakHandler:
   movb $1, %cs:g_dos_break
   iret
 
+  .section .bss.g_dos_critical, "aw", @nobits
+  .globl g_dos_critical
+g_dos_critical:
+  .byte 0
+
   .section .text.DosCriticalHandler, "ax"
 // int 24h: answer "fail" (AL=3) when the caller allows it (AH bit 3), else
 // "ignore" (AL=0), so the int 21h call fails and the run goes on; never
-// "abort", never a prompt.
+// "abort", never a prompt. The error (DI's low byte) is noted, plus one,
+// in g_dos_critical: a kernel may return from a failed read with no
+// error and no bytes, which would look like the end of the file.
   .globl DosCriticalHandler
 DosCriticalHandler:
+  pushw %ax
+  movw %di, %ax
+  incb %al
+  movb %al, %cs:g_dos_critical
+  popw %ax
   testb $0x08, %ah
   movb $0x00, %al
   jz 1f
