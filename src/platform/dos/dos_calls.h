@@ -62,7 +62,7 @@ long BiosTicks();
 
 // The activity log's read buffer: what the segment spares after code, data
 // and the stack (dos.ld checks that it all fits).
-constexpr long kDosLogReadBufferSize = 12288;
+constexpr long kDosLogReadBufferSize = 10240;
 
 // Gives back the locks LockFile took (dos_files.cpp), at FinishProcess.
 void ReleaseFileLocks();
