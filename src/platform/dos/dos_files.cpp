@@ -75,8 +75,9 @@ bool FileLength(int handle, unsigned long& length, int& error) {
   return true;
 }
 
-// The path each handle opened kWrite was opened by, for EmptyFile to create
-// the file again where the write of no bytes did not empty it.
+// The path each handle opened kWrite or kCreate was opened by, for
+// EmptyFile to open the file again (and to create it again where the write
+// of no bytes did not empty it).
 constexpr int kMaxWritten = 2;
 constexpr int kMaxPath = 128;  // DOS's own limit for a path, its 0 included
 struct WrittenFile {
@@ -244,7 +245,7 @@ int OpenFile(const char* path, FileMode mode, int& error) {
   }
   int handle = static_cast<int>(r.eax & 0xFFFFu);
   NoteOpen(handle);
-  if (mode == FileMode::kWrite) RememberPath(handle, path);
+  if (mode == FileMode::kWrite || mode == FileMode::kCreate) RememberPath(handle, path);
   if (reading && IsDevice(handle)) {
     // CON, AUX, NUL...: not files. CON would wait on the keyboard, where
     // DOS itself swallows a Ctrl-C, and a nightly event must not hang.
