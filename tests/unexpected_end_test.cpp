@@ -21,6 +21,7 @@ Ended RunProbe(const std::string& test) {
   e2e::StartOptions options;
   options.program = DAYROLL_UNEXPECTED_END_PROBE_BINARY;
   options.fake_time.clear();
+  options.inherit_sanitizer_options = true;
   options.environment = {"TMPDIR=" + temp.path.string()};
   e2e::RunResult r = e2e::RunDayrollIn(temp.path, {"--gtest_filter=" + test}, options);
   return {r.exit_code, r.output};

@@ -76,12 +76,32 @@ void KillAndReap(Child& child) {
 
 // Sleeps a little, waking early when output arrives.
 void Nap(Child& child) {
-  if (child.output_fd >= 0) {
-    pollfd p{child.output_fd, POLLIN, 0};
-    poll(&p, 1, 2);
+  pollfd p[2] = {{child.output_fd, POLLIN, 0}, {child.collect_stdout ? child.stdout_fd : -1, POLLIN, 0}};
+  if (p[0].fd >= 0 || p[1].fd >= 0) {
+    poll(p, 2, 2);
   } else {
     usleep(2000);
   }
+}
+
+// Reads whatever waits on the non-blocking `fd` into `into`; closes it at
+// its end.
+void Drain(int& fd, std::string& into) {
+  char buf[16384];
+  while (fd >= 0) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n > 0) {
+      into.append(buf, static_cast<std::size_t>(n));
+    } else if (n == 0) {
+      CloseQuietly(fd);
+    } else if (errno != EINTR) {
+      break;  // EAGAIN: nothing more for now
+    }
+  }
+}
+
+void SetNonBlocking(int fd) {
+  if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
 }
 
 bool Named(std::string_view entry, std::string_view name) {
@@ -97,23 +117,27 @@ bool Replaced(std::string_view entry, const std::vector<std::string>& entries) {
   return false;
 }
 
-// The process's environment: this one's, with the clock, the preloads and
-// the entries the options ask for.
+// The process's environment: this one's, with the clock, the preloads, the
+// sanitizer's options and the entries the options ask for.
 std::vector<std::string> ChildEnvironment(const StartOptions& options) {
   std::string preload = options.preload;
   if (!options.fake_time.empty()) preload += (preload.empty() ? "" : ":") + std::string(kFakeTimeLibrary);
+  std::vector<std::string> added;
+  if (!preload.empty()) added.push_back("LD_PRELOAD=" + preload);
+  if (!options.fake_time.empty()) added.push_back("FAKETIME=@" + options.fake_time);
+  // A library preloaded ahead of the sanitizer runtime needs the link
+  // order unchecked.
+  if (!options.inherit_sanitizer_options) added.emplace_back("ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0");
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
     std::string_view entry(*e);
-    if (Named(entry, "ASAN_OPTIONS") || (!preload.empty() && Named(entry, "LD_PRELOAD"))) continue;
-    if (!options.fake_time.empty() && (Named(entry, "FAKETIME") || Named(entry, "FAKETIME_SHARED"))) continue;
-    if (Replaced(entry, options.environment)) continue;
+    if (Replaced(entry, added) || Replaced(entry, options.environment)) continue;
+    if (!options.fake_time.empty() && Named(entry, "FAKETIME_SHARED")) continue;
     env.emplace_back(entry);
   }
-  if (!preload.empty()) env.push_back("LD_PRELOAD=" + preload);
-  if (!options.fake_time.empty()) env.push_back("FAKETIME=@" + options.fake_time);
-  // libfaketime is preloaded ahead of the sanitizer runtime.
-  env.emplace_back("ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0");
+  for (const std::string& entry : added) {
+    if (!Replaced(entry, options.environment)) env.push_back(entry);
+  }
   env.insert(env.end(), options.environment.begin(), options.environment.end());
   return env;
 }
@@ -144,7 +168,7 @@ void SetUpDescriptors(const StartOptions& options, const char* stdout_path, cons
     dup2(in, 0);
     if (in > 2) close(in);
   }
-  dup2(options.separate_stdout ? std_out : out, 1);
+  dup2(std_out >= 0 ? std_out : out, 1);
   if (stdout_path[0] != '\0') {
     int file = open(stdout_path, O_WRONLY | O_CREAT | (options.stdout_append ? O_APPEND : O_TRUNC), 0600);
     if (file < 0) _exit(126);
@@ -193,7 +217,8 @@ void StartProgram(Child& child, const std::filesystem::path& dir, const std::vec
   int out[2] = {-1, -1};
   int std_out[2] = {-1, -1};
   if (!on_terminal && pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-  if (!on_terminal && options.separate_stdout && pipe2(std_out, O_CLOEXEC) != 0) {
+  const bool separate_stdout = options.separate_stdout || options.collect_stdout;
+  if (!on_terminal && separate_stdout && pipe2(std_out, O_CLOEXEC) != 0) {
     CloseQuietly(out[0]);
     CloseQuietly(out[1]);
     throw std::runtime_error("pipe failed");
@@ -227,21 +252,14 @@ void StartProgram(Child& child, const std::filesystem::path& dir, const std::vec
   child.pid = pid;
   child.output_fd = out[0];
   child.stdout_fd = std_out[0];
-  if (child.output_fd >= 0) fcntl(child.output_fd, F_SETFL, fcntl(child.output_fd, F_GETFL) | O_NONBLOCK);
+  child.collect_stdout = options.collect_stdout && !on_terminal;
+  SetNonBlocking(child.output_fd);
+  if (child.collect_stdout) SetNonBlocking(child.stdout_fd);
 }
 
 void Pump(Child& child) {
-  char buf[16384];
-  while (child.output_fd >= 0) {
-    ssize_t n = read(child.output_fd, buf, sizeof buf);
-    if (n > 0) {
-      child.output.append(buf, static_cast<std::size_t>(n));
-    } else if (n == 0) {
-      CloseQuietly(child.output_fd);
-    } else if (errno != EINTR) {
-      break;  // EAGAIN: nothing more for now
-    }
-  }
+  Drain(child.output_fd, child.output);
+  if (child.collect_stdout) Drain(child.stdout_fd, child.standard_output);
   CheckExit(child);
 }
 
@@ -259,7 +277,7 @@ bool WaitExit(Child& child, std::chrono::milliseconds timeout) {
   const auto deadline = DeadlineAfter(timeout);
   for (;;) {
     Pump(child);
-    if (child.reaped && child.output_fd < 0) return true;
+    if (child.reaped && child.output_fd < 0 && (!child.collect_stdout || child.stdout_fd < 0)) return true;
     if (Clock::now() > deadline) {
       if (!child.reaped) KillAndReap(child);
       return false;

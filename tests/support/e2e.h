@@ -50,6 +50,10 @@ struct StartOptions {
   std::string preload;
   // More of its environment, as "NAME=value".
   std::vector<std::string> environment;
+  // The sanitizer's options as this process has them, its leak check
+  // included; else the leak check is off and the link order unchecked (a
+  // preloaded library needs that).
+  bool inherit_sanitizer_options = false;
   // A terminal (a pseudo-terminal's slave, Pty::slave_path) to start on,
   // as a sysop's shell would: a session of its own, this its controlling
   // terminal, on standard input, output and error. The options for those
@@ -60,6 +64,9 @@ struct StartOptions {
   // Standard output on a pipe of its own (Child::stdout_fd); standard error
   // still goes to Child::output.
   bool separate_stdout = false;
+  // Standard output apart as above, and read by Pump into
+  // Child::standard_output instead of by the test.
+  bool collect_stdout = false;
   // Standard output to this file (created or emptied, as `>` does; or
   // appended to, as `>>`) instead of a pipe.
   std::filesystem::path stdout_path;
@@ -92,6 +99,8 @@ struct Child {
   int output_fd = -1;    // read end: standard output and error (error only when separate)
   int stdout_fd = -1;    // read end of standard output when separate_stdout
   std::string output;    // what has been read from output_fd so far
+  bool collect_stdout = false;
+  std::string standard_output;  // what has been read from stdout_fd so far, when collected
 };
 
 // Starts the program in `dir` with `args`, without waiting. Throws when it

@@ -1,12 +1,11 @@
 #include "terminal/tmux_screen.h"
 
+#include "support/e2e.h"
+
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/ioctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -163,51 +162,17 @@ std::string Dump(const Screen& s) {
   return text;
 }
 
-CommandResult RunCommand(const std::vector<std::string>& argv) {
-  int out[2], err[2];
-  if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-  std::vector<char*> args;
-  std::vector<std::string> copy = argv;
-  for (std::string& a : copy) args.push_back(a.data());
-  args.push_back(nullptr);
-  pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    dup2(out[1], 1);
-    dup2(err[1], 2);
-    int null = open("/dev/null", O_RDONLY);
-    if (null >= 0) dup2(null, 0);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  close(out[1]);
-  close(err[1]);
-  CommandResult result;
-  pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-  int open_fds = 2;
-  while (open_fds > 0) {
-    if (poll(fds, 2, -1) < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    for (pollfd& p : fds) {
-      if (p.fd < 0 || p.revents == 0) continue;
-      char buf[8192];
-      ssize_t n = read(p.fd, buf, sizeof buf);
-      if (n > 0) {
-        (p.fd == out[0] ? result.out : result.err).append(buf, static_cast<std::size_t>(n));
-      } else if (n == 0 || errno != EINTR) {
-        close(p.fd);
-        p.fd = -1;
-        --open_fds;
-      }
-    }
-  }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return result;
+CommandResult RunCommand(const std::string& program, const std::vector<std::string>& args) {
+  e2e::StartOptions options;
+  options.program = program;
+  options.fake_time.clear();
+  options.collect_stdout = true;
+  // tmux hands its environment on to what runs in the pane.
+  options.inherit_sanitizer_options = true;
+  e2e::Child child;
+  e2e::StartProgram(child, std::filesystem::current_path(), args, options);
+  e2e::WaitExit(child, e2e::kNoLimit);
+  return {child.exit_code, child.standard_output, child.output};
 }
 
 TmuxPane::TmuxPane(std::filesystem::path socket_path) : socket(std::move(socket_path)) {}
@@ -217,9 +182,10 @@ TmuxPane::~TmuxPane() {
 }
 
 CommandResult Tmux(const TmuxPane& pane, const std::vector<std::string>& args) {
-  std::vector<std::string> argv = {"tmux", "-S", pane.socket.string(), "-f", "/dev/null"};
+  std::vector<std::string> argv = {"-S", pane.socket.string(), "-f", "/dev/null"};
   argv.insert(argv.end(), args.begin(), args.end());
-  return RunCommand(argv);
+  if (std::string(DAYROLL_TMUX).empty()) throw std::runtime_error("tmux was not found when the build was configured");
+  return RunCommand(DAYROLL_TMUX, argv);
 }
 
 void StartPane(TmuxPane& pane, const std::filesystem::path& directory, int columns, int rows,

@@ -52,8 +52,8 @@ struct CommandResult {
   std::string err;
 };
 
-// Runs argv[0] from PATH and collects what it prints.
-CommandResult RunCommand(const std::vector<std::string>& argv);
+// Runs `program` with `args` and collects what it prints.
+CommandResult RunCommand(const std::string& program, const std::vector<std::string>& args);
 
 // A tmux server of its own (socket in a private directory), one session,
 // one pane. The server is killed when the object goes.
