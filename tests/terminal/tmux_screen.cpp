@@ -1,5 +1,6 @@
 #include "terminal/tmux_screen.h"
 
+#include "support/ansi_reader.h"
 #include "support/e2e.h"
 
 #include <fcntl.h>
@@ -16,81 +17,6 @@ namespace term {
 
 namespace {
 
-struct SgrState {
-  int fg = kDefaultColour;
-  int bg = kDefaultColour;
-  bool bold = false;
-};
-
-std::vector<int> SgrParameters(std::string_view text) {
-  std::vector<int> params;
-  int value = 0;
-  bool any = false;
-  for (char ch : text) {
-    if (ch >= '0' && ch <= '9') {
-      value = value * 10 + (ch - '0');
-      any = true;
-    } else if (ch == ';' || ch == ':') {
-      params.push_back(any ? value : 0);
-      value = 0;
-      any = false;
-    }
-  }
-  params.push_back(any ? value : 0);
-  return params;
-}
-
-// 38;5;n / 38;2;r;g;b and their 48 forms; `i` is at the 38 or 48.
-int ExtendedColour(const std::vector<int>& p, std::size_t& i) {
-  if (i + 2 < p.size() && p[i + 1] == 5) {
-    i += 2;
-    return p[i] < 16 ? p[i] : kOtherColour;
-  }
-  if (i + 4 < p.size() && p[i + 1] == 2) {
-    i += 4;
-    return kOtherColour;
-  }
-  i = p.size();
-  return kOtherColour;
-}
-
-void ApplySgr(SgrState& s, const std::vector<int>& p) {
-  for (std::size_t i = 0; i < p.size(); ++i) {
-    int n = p[i];
-    if (n == 0) {
-      s = SgrState{};
-    } else if (n == 1) {
-      s.bold = true;
-    } else if (n == 22) {
-      s.bold = false;
-    } else if (n >= 30 && n <= 37) {
-      s.fg = n - 30;
-    } else if (n == 38) {
-      s.fg = ExtendedColour(p, i);
-    } else if (n == 39) {
-      s.fg = kDefaultColour;
-    } else if (n >= 40 && n <= 47) {
-      s.bg = n - 40;
-    } else if (n == 48) {
-      s.bg = ExtendedColour(p, i);
-    } else if (n == 49) {
-      s.bg = kDefaultColour;
-    } else if (n >= 90 && n <= 97) {
-      s.fg = n - 90 + 8;
-    } else if (n >= 100 && n <= 107) {
-      s.bg = n - 100 + 8;
-    }
-  }
-}
-
-std::size_t Utf8Length(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if ((lead & 0xE0) == 0xC0) return 2;
-  if ((lead & 0xF0) == 0xE0) return 3;
-  if ((lead & 0xF8) == 0xF0) return 4;
-  return 1;
-}
-
 const ScreenCell kOutside{};
 
 }  // namespace
@@ -100,7 +26,7 @@ Screen ParseCapture(std::string_view capture, int columns, int rows) {
   s.columns = columns;
   s.rows = rows;
   s.cells.assign(static_cast<std::size_t>(columns * rows), ScreenCell{});
-  SgrState sgr;
+  ansi::SgrState sgr;
   int row = 0, column = 0;
   std::size_t i = 0;
   while (i < capture.size() && row < rows) {
@@ -112,7 +38,7 @@ Screen ParseCapture(std::string_view capture, int columns, int rows) {
     } else if (ch == 0x1B && i + 1 < capture.size() && capture[i + 1] == '[') {
       std::size_t end = i + 2;
       while (end < capture.size() && !(capture[end] >= 0x40 && capture[end] <= 0x7E)) ++end;
-      if (end < capture.size() && capture[end] == 'm') ApplySgr(sgr, SgrParameters(capture.substr(i + 2, end - i - 2)));
+      if (end < capture.size() && capture[end] == 'm') ansi::ApplySgr(sgr, ansi::SgrParameters(capture.substr(i + 2, end - i - 2)));
       i = end + 1;
     } else if (ch == 0x1B && i + 1 < capture.size() && capture[i + 1] == ']') {
       // A string (hyperlink and the like) up to BEL or ST.
@@ -125,11 +51,11 @@ Screen ParseCapture(std::string_view capture, int columns, int rows) {
     } else if (ch == 0x1B) {
       i += 2;
     } else {
-      std::size_t len = Utf8Length(ch);
+      std::size_t len = ansi::Utf8Length(ch);
       if (column < columns) {
         ScreenCell& cell = s.cells[static_cast<std::size_t>(row * columns + column)];
         cell.glyph = std::string(capture.substr(i, len));
-        cell.fg = sgr.bold && sgr.fg >= 0 && sgr.fg < 8 ? sgr.fg + 8 : sgr.fg;
+        cell.fg = ansi::ShownForeground(sgr);
         cell.bg = sgr.bg;
         cell.written = true;
       }
