@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -108,6 +109,20 @@ bool Named(std::string_view entry, std::string_view name) {
   return entry.size() > name.size() && entry.substr(0, name.size()) == name && entry[name.size()] == '=';
 }
 
+// A program's name without a slash as PATH finds it; unfound, the name.
+std::string InPath(const std::string& name) {
+  const char* path = getenv("PATH");
+  if (name.find('/') != std::string::npos || path == nullptr) return name;
+  std::string_view dirs(path);
+  for (std::size_t from = 0; from <= dirs.size();) {
+    std::size_t to = std::min(dirs.find(':', from), dirs.size());
+    std::string candidate = std::string(dirs.substr(from, to - from)) + "/" + name;
+    if (to > from && access(candidate.c_str(), X_OK) == 0) return candidate;
+    from = to + 1;
+  }
+  return name;
+}
+
 // Whether `entries` ("NAME=value") set the variable of `entry`.
 bool Replaced(std::string_view entry, const std::vector<std::string>& entries) {
   std::string_view name = entry.substr(0, entry.find('='));
@@ -159,16 +174,18 @@ void SetUpDescriptors(const StartOptions& options, const char* stdout_path, cons
     setsid();
     int tty = open(terminal, O_RDWR);  // the session's controlling terminal
     if (tty < 0) _exit(126);
-    for (int fd = 0; fd <= 2; ++fd) dup2(tty, fd);
+    for (int fd = options.input_from_terminal ? 0 : 1; fd <= 2; ++fd) dup2(tty, fd);
     if (tty > 2) close(tty);
-    return;
   }
-  int in = open(options.stdin_path.c_str(), O_RDONLY);
-  if (in >= 0) {
-    dup2(in, 0);
-    if (in > 2) close(in);
+  if (terminal[0] == '\0' || !options.input_from_terminal) {
+    int in = open(options.stdin_path.c_str(), O_RDONLY);
+    if (in >= 0) {
+      dup2(in, 0);
+      if (in > 2) close(in);
+    }
   }
-  dup2(std_out >= 0 ? std_out : out, 1);
+  if (terminal[0] != '\0') return;
+  dup2(options.stdout_to >= 0 ? options.stdout_to : std_out >= 0 ? std_out : out, 1);
   if (stdout_path[0] != '\0') {
     int file = open(stdout_path, O_WRONLY | O_CREAT | (options.stdout_append ? O_APPEND : O_TRUNC), 0600);
     if (file < 0) _exit(126);
@@ -205,7 +222,7 @@ void StartProgram(Child& child, const std::filesystem::path& dir, const std::vec
   signal(SIGPIPE, SIG_IGN);
   // Everything the new process needs is made here: between fork and exec
   // it only makes system calls.
-  std::vector<std::string> argv_text{options.program.empty() ? DayrollBinary() : options.program};
+  std::vector<std::string> argv_text{options.program.empty() ? DayrollBinary() : InPath(options.program)};
   argv_text.insert(argv_text.end(), args.begin(), args.end());
   std::vector<char*> argv = Pointers(argv_text);
   std::vector<std::string> env_text = ChildEnvironment(options);

@@ -40,7 +40,8 @@ constexpr std::chrono::milliseconds kNoLimit = std::chrono::milliseconds::max();
 
 // How a program is started: every test starts one this way.
 struct StartOptions {
-  // The binary; empty: the dayroll under test.
+  // The binary; empty: the dayroll under test. A name without a slash is
+  // looked for in PATH.
   std::string program;
   // The wall clock the binary sees (libfaketime preloaded into the program
   // itself, so signals sent to the pid reach it and not a wrapper, and
@@ -56,11 +57,16 @@ struct StartOptions {
   bool inherit_sanitizer_options = false;
   // A terminal (a pseudo-terminal's slave, Pty::slave_path) to start on,
   // as a sysop's shell would: a session of its own, this its controlling
-  // terminal, on standard input, output and error. The options for those
-  // three below then do not apply, and Child::output stays empty: what the
-  // terminal is sent is read from the master (TerminalReader).
+  // terminal, on standard output and error, and on standard input unless
+  // input_from_terminal is false. The options for output and error below
+  // then do not apply, and Child::output stays empty: what the terminal is
+  // sent is read from the master (TerminalReader).
   std::string terminal;
+  bool input_from_terminal = true;
   std::string stdin_path = "/dev/null";
+  // Standard output onto this open descriptor of the test's (a full
+  // device, a pipe nobody reads) instead of a pipe of the harness's.
+  int stdout_to = -1;
   // Standard output on a pipe of its own (Child::stdout_fd); standard error
   // still goes to Child::output.
   bool separate_stdout = false;
