@@ -1,9 +1,7 @@
 // A test binary whose process ends inside a test says what ended it, with
 // the console's last lines, instead of stopping silently at "[ RUN ]".
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -17,19 +15,16 @@ struct Ended {
 };
 
 Ended RunProbe(const std::string& test) {
-  Ended e;
   // A process that ends this way leaves its fixture's directory behind: in
   // one of ours, removed with it.
   e2e::TempDir temp;
-  const std::string command = "TMPDIR='" + temp.path.string() + "' " + DAYROLL_UNEXPECTED_END_PROBE_BINARY +
-                              " --gtest_filter=" + test + " 2>&1 </dev/null";
-  FILE* p = popen(command.c_str(), "r");
-  if (p == nullptr) return e;
-  char buf[4096];
-  for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) e.output.append(buf, n);
-  int status = pclose(p);
-  e.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return e;
+  e2e::StartOptions options;
+  options.program = DAYROLL_UNEXPECTED_END_PROBE_BINARY;
+  options.fake_time.clear();
+  options.inherit_sanitizer_options = true;
+  options.environment = {"TMPDIR=" + temp.path.string()};
+  e2e::RunResult r = e2e::RunDayrollIn(temp.path, {"--gtest_filter=" + test}, options);
+  return {r.exit_code, r.output};
 }
 
 TEST(UnexpectedEnd, IsReportedWithWhatEndedItAndTheConsolesLastLines) {

@@ -89,7 +89,7 @@ TEST_P(NotRegularBulletin, IsABulletinThatCannotBeCreated) {
     ASSERT_TRUE(c.kind != Special::kFifoWithReader || reader.fd >= 0);
   }
   Child child;
-  faults::StartDayrollIn(child, dir.path, {c.bulletin});
+  e2e::StartProgram(child, dir.path, {c.bulletin});
   ASSERT_TRUE(faults::WaitExit(child)) << "the run did not end; " << Describe(child);
   EXPECT_EQ(child.exit_code, 1) << child.output;
   EXPECT_EQ(Tail(child.output, 5),
@@ -149,7 +149,7 @@ TEST_P(BulletinChangedMidScan, EndsTheRunWithoutWritingElsewhere) {
   ASSERT_EQ(mkfifo((dir.path / "ACT.LOG").c_str(), 0600), 0);
   const fs::path bulletin = dir.path / "B.BBS";
   Child child;
-  faults::StartDayrollIn(child, dir.path, {"B.BBS"});
+  e2e::StartProgram(child, dir.path, {"B.BBS"});
   Fd log(faults::OpenFifoWriter(child, dir.path / "ACT.LOG"));
   ASSERT_GE(log.fd, 0) << Describe(child);
   ASSERT_TRUE(faults::WriteAllTo(log.fd, Caller("JANE DOE") + "\r\n"));
@@ -236,10 +236,10 @@ TEST_P(NameFlippedAtAnOpening, NeitherWritesTheLogNorEndsWithZero) {
   e2e::WriteBoard(dir.path, log, "ACT.LOG");
   e2e::WriteFile(dir.path / "B.BBS", "yesterday's bulletin\r\n");
   fs::create_symlink(c.link_target, dir.path / c.marker);
-  faults::StartOptions options;
+  e2e::StartOptions options;
   options.preload = SWAP_ON_OPEN_LIBRARY;
   Child child;
-  faults::StartDayrollIn(child, dir.path, {"B.BBS"}, options);
+  e2e::StartProgram(child, dir.path, {"B.BBS"}, options);
   ASSERT_TRUE(faults::WaitExit(child)) << Describe(child);
   EXPECT_FALSE(fs::exists(fs::symlink_status(dir.path / c.marker))) << "the race never happened";
   EXPECT_EQ(child.exit_code, 1) << child.output;
@@ -271,10 +271,10 @@ TEST(NameFlippedToAFifo, TheRunNeverWaitsOnIt) {
     e2e::WriteBoard(dir.path, Caller("JANE DOE") + "\r\n", "ACT.LOG");
     e2e::WriteFile(dir.path / "B.BBS", "yesterday's bulletin\r\n");
     ASSERT_EQ(mkfifo((dir.path / marker).c_str(), 0600), 0);
-    faults::StartOptions options;
+    e2e::StartOptions options;
     options.preload = SWAP_ON_OPEN_LIBRARY;
     Child child;
-    faults::StartDayrollIn(child, dir.path, {"B.BBS"}, options);
+    e2e::StartProgram(child, dir.path, {"B.BBS"}, options);
     ASSERT_TRUE(faults::WaitExit(child)) << "the run waited on the FIFO; " << Describe(child);
     EXPECT_FALSE(fs::exists(fs::symlink_status(dir.path / marker))) << "the race never happened";
     EXPECT_EQ(child.exit_code, 1) << child.output;
@@ -305,11 +305,11 @@ TEST_P(RecordIntoARunFile, IsLeftOut) {
   e2e::WriteFile(dir.path / "B.BBS", "yesterday's bulletin\r\n");
   e2e::WriteFile(dir.path / "calls.dat", "");
   const std::string before = e2e::ReadFile(dir.path / c.output);
-  faults::StartOptions options;
+  e2e::StartOptions options;
   options.stdout_path = dir.path / c.output;
   options.stdout_append = c.append;
   Child child;
-  faults::StartDayrollIn(child, dir.path, {"B.BBS"}, options);
+  e2e::StartProgram(child, dir.path, {"B.BBS"}, options);
   ASSERT_TRUE(faults::WaitExit(child)) << Describe(child);
   EXPECT_EQ(child.exit_code, c.exit_code) << child.output;
   // Standard error is the harness's pipe: only the run's own words are there.
@@ -344,10 +344,10 @@ TEST(Faults, CallsDatFlippedToTheLogAtItsOpening) {
   const std::string log = Caller("JANE DOE") + "\r\n";
   e2e::WriteBoard(dir.path, log, "ACT.LOG");
   fs::create_symlink("ACT.LOG", dir.path / "calls.dat.for-open");
-  faults::StartOptions options;
+  e2e::StartOptions options;
   options.preload = SWAP_ON_OPEN_LIBRARY;
   Child child;
-  faults::StartDayrollIn(child, dir.path, {"B.BBS"}, options);
+  e2e::StartProgram(child, dir.path, {"B.BBS"}, options);
   ASSERT_TRUE(faults::WaitExit(child)) << Describe(child);
   EXPECT_FALSE(fs::exists(fs::symlink_status(dir.path / "calls.dat.for-open"))) << "the race never happened";
   EXPECT_EQ(child.exit_code, 1) << child.output;
@@ -371,11 +371,11 @@ TEST(Faults, ClosedStandardDescriptors) {
       e2e::TempDir dir;
       const std::string jane = Caller("JANE DOE");
       e2e::WriteBoard(dir.path, jane + "\r\n", "ACT.LOG");
-      faults::StartOptions options;
+      e2e::StartOptions options;
       options.closed = closed;
       if (!fake_clock) options.fake_time.clear();
       Child child;
-      faults::StartDayrollIn(child, dir.path, {"B.BBS"}, options);
+      e2e::StartProgram(child, dir.path, {"B.BBS"}, options);
       ASSERT_TRUE(faults::WaitExit(child)) << "the run hung; " << Describe(child);
       EXPECT_EQ(child.exit_code, 0) << child.output;
       const std::string bulletin = e2e::ReadFile(dir.path / "B.BBS");
@@ -412,7 +412,7 @@ TEST(Faults, DeviceAsAnInputCountsAsNotFound) {
       e2e::WriteFile(dir.path / "dayroll.cfg", std::string(c.device) + "\r\nEXAMPLE BBS\r\n");
     }
     Child child;
-    faults::StartDayrollIn(child, dir.path, {"B.BBS"});
+    e2e::StartProgram(child, dir.path, {"B.BBS"});
     ASSERT_TRUE(faults::WaitExit(child)) << "the run read the device; " << Describe(child);
     EXPECT_EQ(child.exit_code, 1) << child.output;
     EXPECT_EQ(Tail(child.output, 5),
@@ -429,7 +429,7 @@ TEST(Faults, ConfigurationReadFails) {
   e2e::WriteFile(dir.path / "ACT.LOG", Caller("JANE DOE") + "\r\n");
   fs::create_symlink("/proc/self/mem", dir.path / "dayroll.cfg");
   Child child;
-  faults::StartDayrollIn(child, dir.path, {"B.BBS"});
+  e2e::StartProgram(child, dir.path, {"B.BBS"});
   ASSERT_TRUE(faults::WaitExit(child)) << Describe(child);
   EXPECT_EQ(child.exit_code, 1) << child.output;
   EXPECT_EQ(Tail(child.output, 4), (std::vector<std::string>{"Cannot read dayroll.cfg: Input/output error", kCredit,
@@ -444,12 +444,12 @@ TEST(Faults, CauseOnStandardErrorOnceOnly) {
     SCOPED_TRACE(together ? "2>&1" : "2>pipe");
     e2e::TempDir dir;  // no dayroll.cfg
     e2e::WriteFile(dir.path / "dayroll.log", "the night before\n");
-    faults::StartOptions options;
+    e2e::StartOptions options;
     options.stdout_path = dir.path / "dayroll.log";
     options.stdout_append = true;
     options.stderr_to_stdout = together;
     Child child;
-    faults::StartDayrollIn(child, dir.path, {"B.BBS"}, options);
+    e2e::StartProgram(child, dir.path, {"B.BBS"}, options);
     ASSERT_TRUE(faults::WaitExit(child)) << Describe(child);
     EXPECT_EQ(child.exit_code, 1);
     const std::string record = e2e::ReadFile(dir.path / "dayroll.log");
@@ -465,10 +465,10 @@ TEST(Faults, CauseOnStandardErrorOnceOnly) {
 TEST(Faults, FailedFstatOfTheConfigurationSaysItsReason) {
   e2e::TempDir dir;
   e2e::WriteBoard(dir.path, Caller("JANE DOE") + "\r\n", "ACT.LOG");
-  faults::StartOptions options;
+  e2e::StartOptions options;
   options.preload = FAILING_FSTAT_LIBRARY;
   Child child;
-  faults::StartDayrollIn(child, dir.path, {"B.BBS"}, options);
+  e2e::StartProgram(child, dir.path, {"B.BBS"}, options);
   ASSERT_TRUE(faults::WaitExit(child)) << Describe(child);
   EXPECT_EQ(child.exit_code, 1) << child.output;
   EXPECT_EQ(Tail(child.output, 5),

@@ -7,31 +7,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <fstream>
 
 namespace faults {
 
-namespace {
-
 using Clock = std::chrono::steady_clock;
-
-void CloseQuietly(int& fd) {
-  if (fd >= 0) close(fd);
-  fd = -1;
-}
-
-}  // namespace
-
-Fd::~Fd() { Close(); }
-
-void Fd::Close() { CloseQuietly(fd); }
-
-void StartDayrollIn(Child& child, const std::filesystem::path& dir, const std::vector<std::string>& args,
-                    const StartOptions& options) {
-  signal(SIGPIPE, SIG_IGN);
-  e2e::StartDayroll(child, dir, args, options);
-}
 
 bool WaitBlockedIn(Child& child, std::initializer_list<long> numbers, std::chrono::milliseconds timeout) {
   const std::string path = "/proc/" + std::to_string(child.pid) + "/syscall";

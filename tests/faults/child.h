@@ -1,7 +1,6 @@
-// The real dayroll as a running process: started without waiting, so a test
-// can feed a FIFO log, watch the bulletin grow, send signals and then reap it.
-// The process itself is the end-to-end harness's (support/e2e.h); what is
-// here only the fault runs need.
+// Watching a started dayroll (support/e2e.h's StartProgram) the way only the
+// fault runs need: feeding a FIFO log, seeing where it sleeps, reading its
+// output line by line.
 #pragma once
 
 #include <chrono>
@@ -16,27 +15,11 @@
 namespace faults {
 
 using e2e::Child;
+using e2e::Fd;
 using e2e::kPatience;
 using e2e::Pump;
-using e2e::StartOptions;
 using e2e::WaitExit;
 using e2e::WaitUntil;
-
-// An open descriptor closed with the object.
-struct Fd {
-  Fd() = default;
-  explicit Fd(int value) : fd(value) {}
-  ~Fd();
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  void Close();
-  int fd = -1;
-};
-
-// e2e::StartDayroll, with SIGPIPE ignored in this process: a write into a
-// FIFO whose reader died must fail in the test, not kill it.
-void StartDayrollIn(Child& child, const std::filesystem::path& dir, const std::vector<std::string>& args,
-                    const StartOptions& options = {});
 
 // Waits until the process sleeps inside one of the system calls `numbers`
 // (SYS_read, SYS_poll, ...).

@@ -119,7 +119,7 @@ TEST_P(FatalEnd, NamesTheFailureAndHalts) {
   } else if (std::string(c.log_name).find('/') == std::string::npos) {  // a path elsewhere is left alone
     e2e::WriteFile(dir.path / c.log_name, line + "\r\n" + Caller("JOHN ROE") + "\r\n");
   }
-  faults::StartOptions options;
+  e2e::StartOptions options;
   const rlim_t header = HeaderBytes().size();
   const rlim_t row = static_cast<rlim_t>(CallerRow(line).length);
   if (c.limit == SizeLimit::kInsideHeader) options.file_size_limit = 10;
@@ -128,7 +128,7 @@ TEST_P(FatalEnd, NamesTheFailureAndHalts) {
   if (c.preload != nullptr) options.preload = c.preload;
 
   Child child;
-  faults::StartDayrollIn(child, dir.path, {c.bulletin}, options);
+  e2e::StartProgram(child, dir.path, {c.bulletin}, options);
   ASSERT_TRUE(faults::WaitExit(child)) << Describe(child);
   EXPECT_EQ(child.exit_code, 1) << child.output;
   std::vector<std::string> expected_tail = {c.message, kCredit, "Program Halted!", "Exit Code = 1"};
@@ -196,7 +196,7 @@ TEST_P(BulletinRemoved, BetweenTwoRowsEndsWithNotFound) {
   fs::create_directories(bulletin.parent_path());
   ASSERT_NO_FATAL_FAILURE(WriteFifoBoard(dir.path));
   Child child;
-  faults::StartDayrollIn(child, dir.path, {c.bulletin});
+  e2e::StartProgram(child, dir.path, {c.bulletin});
   Fd log(faults::OpenFifoWriter(child, dir.path / "ACT.LOG"));
   ASSERT_GE(log.fd, 0) << Describe(child);
 
@@ -345,7 +345,7 @@ TEST(Faults, FifoFedOneByteAtATimeMatchesTheFile) {
   e2e::TempDir dir;
   ASSERT_NO_FATAL_FAILURE(WriteFifoBoard(dir.path));
   Child child;
-  faults::StartDayrollIn(child, dir.path, {"B.BBS"});
+  e2e::StartProgram(child, dir.path, {"B.BBS"});
   Fd fifo(faults::OpenFifoWriter(child, dir.path / "ACT.LOG"));
   ASSERT_GE(fifo.fd, 0) << Describe(child);
   for (char byte : log) {
@@ -385,7 +385,7 @@ TEST_P(SignalMidRun, EndsTheRunAndKeepsTheRows) {
   ASSERT_NO_FATAL_FAILURE(WriteFifoBoard(dir.path));
   const fs::path bulletin = dir.path / "B.BBS";
   Child child;
-  faults::StartDayrollIn(child, dir.path, {"B.BBS"});
+  e2e::StartProgram(child, dir.path, {"B.BBS"});
   Fd log;
   std::size_t rows = 0;
   if (c.while_opening) {
@@ -429,7 +429,7 @@ TEST(Faults, InterruptWhileAnOutputOpenWaits) {
   e2e::WriteFile(dir.path / "ACT.LOG", "");
   ASSERT_EQ(mkfifo((dir.path / "calls.dat").c_str(), 0600), 0);
   Child child;
-  faults::StartDayrollIn(child, dir.path, {"B.BBS"});
+  e2e::StartProgram(child, dir.path, {"B.BBS"});
   // The header first: on a loaded machine an earlier open may sleep a moment too.
   ASSERT_TRUE(faults::WaitUntil(child, [&] { return BulletinLines(dir.path / "B.BBS").size() == kHeaderLines; }))
       << Describe(child);
@@ -448,10 +448,10 @@ TEST(Faults, InterruptWhileAnOutputOpenWaits) {
 TEST(Faults, ClosedStandardOutputDoesNotStopTheBulletin) {
   e2e::TempDir dir;
   ASSERT_NO_FATAL_FAILURE(WriteFifoBoard(dir.path));
-  faults::StartOptions options;
+  e2e::StartOptions options;
   options.separate_stdout = true;
   Child child;
-  faults::StartDayrollIn(child, dir.path, {"B.BBS"}, options);
+  e2e::StartProgram(child, dir.path, {"B.BBS"}, options);
   std::string first;
   ASSERT_TRUE(faults::ReadLineFrom(child.stdout_fd, first)) << Describe(child);
   EXPECT_EQ(first.rfind("Run started ", 0), 0u) << first;
@@ -486,7 +486,7 @@ TEST(Faults, SecondRunOnABulletinWaitsForTheFirst) {
   const fs::path bulletin = shared.path / "B.BBS";
 
   Child first;
-  faults::StartDayrollIn(first, first_board.path, {bulletin.string()});
+  e2e::StartProgram(first, first_board.path, {bulletin.string()});
   Fd log(faults::OpenFifoWriter(first, first_board.path / "ACT.LOG"));
   ASSERT_GE(log.fd, 0) << Describe(first);
   ASSERT_TRUE(faults::WriteAllTo(log.fd, Caller("JANE DOE") + "\r\n"));
@@ -494,7 +494,7 @@ TEST(Faults, SecondRunOnABulletinWaitsForTheFirst) {
       << Describe(first);
 
   Child second;
-  faults::StartDayrollIn(second, second_board.path, {bulletin.string()});
+  e2e::StartProgram(second, second_board.path, {bulletin.string()});
   const std::string waiting = "Waiting for the other run writing " + bulletin.string();
   ASSERT_TRUE(faults::WaitUntil(second, [&] { return Contains(ConsoleLines(second.output), waiting); }))
       << Describe(second);

@@ -48,7 +48,7 @@ TEST(PlainSignals, InterruptWhileTheConfigurationWaits) {
   e2e::TempDir dir;
   ASSERT_EQ(mkfifo((dir.path / "dayroll.cfg").c_str(), 0600), 0);
   Child child;
-  faults::StartDayrollIn(child, dir.path, {"B.BBS"});
+  e2e::StartProgram(child, dir.path, {"B.BBS"});
   Fd cfg(faults::OpenFifoWriter(child, dir.path / "dayroll.cfg"));
   ASSERT_GE(cfg.fd, 0) << Describe(child);
   ASSERT_TRUE(faults::WaitBlockedIn(child, {SYS_read, SYS_poll, SYS_ppoll})) << Describe(child);
@@ -95,10 +95,10 @@ TEST(PlainSignals, KillMidScanKeepsTheLinesShown) {
     e2e::WriteFile(dir.path / "dayroll.cfg", "ACT.LOG\r\nEXAMPLE BBS\r\n");
     ASSERT_EQ(mkfifo((dir.path / "ACT.LOG").c_str(), 0600), 0);
     e2e::TempDir out_dir;
-    faults::StartOptions options;
+    e2e::StartOptions options;
     options.stdout_path = out_dir.path / "console.txt";
     Child child;
-    faults::StartDayrollIn(child, dir.path, {"B.BBS"}, options);
+    e2e::StartProgram(child, dir.path, {"B.BBS"}, options);
     Fd log(faults::OpenFifoWriter(child, dir.path / "ACT.LOG"));
     ASSERT_GE(log.fd, 0) << Describe(child);
     ASSERT_TRUE(faults::WriteAllTo(log.fd, today));
@@ -120,11 +120,11 @@ TEST(PlainSignals, TerminatedLineStandsOnALineOfItsOwn) {
   e2e::TempDir dir;
   e2e::WriteBoard(dir.path, Caller("JANE DOE", "10:15") + "\r\n", "ACT.LOG");
   e2e::TempDir out_dir;
-  faults::StartOptions options;
+  e2e::StartOptions options;
   options.stdout_path = out_dir.path / "console.txt";
   options.preload = STUCK_FSYNC_LIBRARY;
   Child child;
-  faults::StartDayrollIn(child, dir.path, {"B.BBS"}, options);
+  e2e::StartProgram(child, dir.path, {"B.BBS"}, options);
   // The title waits too: only a wait after the "Writing" line is the sync's.
   ASSERT_TRUE(faults::WaitUntil(child, [&] {
     return e2e::ReadFile(options.stdout_path).find("Writing  B.BBS") != std::string::npos;
@@ -145,10 +145,10 @@ TEST(PlainSignals, TerminatedLineNeverWaitsOnAFullPipe) {
   e2e::TempDir dir;
   e2e::WriteFile(dir.path / "dayroll.cfg", "ACT.LOG\r\nEXAMPLE BBS\r\n");
   ASSERT_EQ(mkfifo((dir.path / "ACT.LOG").c_str(), 0600), 0);
-  faults::StartOptions options;
+  e2e::StartOptions options;
   options.separate_stdout = true;
   Child child;
-  faults::StartDayrollIn(child, dir.path, {"B.BBS"}, options);
+  e2e::StartProgram(child, dir.path, {"B.BBS"}, options);
   Fd log(faults::OpenFifoWriter(child, dir.path / "ACT.LOG"));
   ASSERT_GE(log.fd, 0) << Describe(child);
   ASSERT_TRUE(faults::WaitBlockedIn(child, {SYS_read, SYS_poll, SYS_ppoll})) << Describe(child);
@@ -184,10 +184,10 @@ TEST(PlainSignals, EndingSignalsEndARunStuckOnItsOutput) {
     SCOPED_TRACE(c.name);
     e2e::TempDir dir;
     e2e::WriteBoard(dir.path, log, "ACT.LOG");
-    faults::StartOptions options;
+    e2e::StartOptions options;
     options.separate_stdout = true;  // and never read
     Child child;
-    faults::StartDayrollIn(child, dir.path, {"B.BBS"}, options);
+    e2e::StartProgram(child, dir.path, {"B.BBS"}, options);
     ASSERT_TRUE(faults::WaitUntil(child, [&] {
       int queued = 0;
       return ioctl(child.stdout_fd, FIONREAD, &queued) == 0 && queued >= 16 * 1024;

@@ -3,22 +3,15 @@
 // storm of resizes comes in (the title's wait still ends by the clock).
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <stdlib.h>
-#include <sys/ioctl.h>
 #include <sys/syscall.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -30,6 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using faults::Child;
 using faults::Fd;
+using e2e::Pty;
 using Clock = std::chrono::steady_clock;
 
 const std::string kCredit = "Dayroll v1.1 - today's callers bulletin for Wildcat! 3.xx";
@@ -43,20 +37,6 @@ std::vector<std::string> Tail(const std::string& output, std::size_t n) {
   if (lines.size() > n) lines.erase(lines.begin(), lines.end() - static_cast<std::ptrdiff_t>(n));
   return lines;
 }
-
-// A pseudo-terminal: the master end kept here, the slave's path for the run.
-struct Pty {
-  Pty() {
-    master.fd = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master.fd >= 0 && grantpt(master.fd) == 0 && unlockpt(master.fd) == 0) slave_path = ptsname(master.fd);
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    if (master.fd >= 0) ioctl(master.fd, TIOCSWINSZ, &size);
-  }
-  Fd master;
-  std::string slave_path;
-};
 
 // ---------------------------------------------------------------------------
 // A terminal named as the log or as dayroll.cfg counts as not found, even
@@ -92,7 +72,7 @@ TEST_P(TerminalAsInput, CountsAsNotFound) {
     named = pty.slave_path;
   }
   Child child;
-  faults::StartDayrollIn(child, dir.path, {"B.BBS"});
+  e2e::StartProgram(child, dir.path, {"B.BBS"});
   ASSERT_TRUE(faults::WaitExit(child)) << "the run waited on the terminal; output:\n" << child.output;
   EXPECT_EQ(child.exit_code, 1) << child.output;
   EXPECT_EQ(Tail(child.output, 5),
@@ -112,60 +92,22 @@ INSTANTIATE_TEST_SUITE_P(Faults, TerminalAsInput,
 // read all along, or the run would wait on it.
 
 struct RunOnTerminal {
-  RunOnTerminal(const Pty& pty, const fs::path& dir) : master(pty.master.fd) {
-    std::string binary = e2e::DayrollBinary();
-    pid = fork();
-    if (pid == 0) {
-      setsid();
-      int tty = open(pty.slave_path.c_str(), O_RDWR);
-      if (tty < 0 || chdir(dir.c_str()) != 0) _exit(126);
-      for (int fd = 0; fd <= 2; ++fd) dup2(tty, fd);
-      for (int sig : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGWINCH}) signal(sig, SIG_DFL);
-      sigset_t none;
-      sigemptyset(&none);
-      sigprocmask(SIG_SETMASK, &none, nullptr);
-      setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-      execl(binary.c_str(), binary.c_str(), "B.BBS", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    reader = std::thread([this] {
-      char buf[65536];
-      while (!done) {
-        pollfd p{master, POLLIN, 0};
-        if (poll(&p, 1, 10) <= 0) continue;
-        ssize_t n = read(master, buf, sizeof buf);
-        if (n > 0) {
-          std::lock_guard<std::mutex> hold(seen_lock);
-          seen.append(buf, static_cast<std::size_t>(n));
-        } else if (errno != EINTR && errno != EAGAIN) {
-          break;  // EIO: the run and its terminal are gone
-        }
-      }
-      drained = true;
-    });
+  RunOnTerminal(const Pty& pty, const fs::path& dir) : reader(Started(child, pty, dir)), pid(child.pid) {}
+
+  // The process first, then the reader's thread (see TerminalReader).
+  static int Started(Child& child, const Pty& pty, const fs::path& dir) {
+    e2e::StartOptions options;
+    options.terminal = pty.slave_path;
+    options.fake_time.clear();  // the title's wait is timed by the real clock
+    e2e::StartProgram(child, dir, {"B.BBS"}, options);
+    return pty.master.fd;
   }
-  ~RunOnTerminal() {
-    if (pid > 0 && !ended) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-    }
-    done = true;
-    reader.join();
-  }
-  RunOnTerminal(const RunOnTerminal&) = delete;
-  RunOnTerminal& operator=(const RunOnTerminal&) = delete;
 
   bool Ended() {
-    if (!ended && waitpid(pid, &status, WNOHANG) == pid) ended = true;
-    return ended;
+    faults::Pump(child);
+    return child.reaped;
   }
-  bool WaitEnd(std::chrono::milliseconds patience = faults::kPatience) {
-    for (const auto until = Clock::now() + patience; Clock::now() < until;) {
-      if (Ended()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return Ended();
-  }
+  bool WaitEnd() { return faults::WaitUntil(child, [&] { return child.reaped; }); }
   // The system call the run sleeps in, -1 when it runs.
   long SleepingIn() const {
     std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
@@ -173,27 +115,9 @@ struct RunOnTerminal {
     return in >> nr ? nr : -1;
   }
 
-  // Everything the terminal was sent, once the run's end was read through.
-  bool WaitDrained() {
-    for (const auto until = Clock::now() + faults::kPatience; Clock::now() < until && !drained;) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return drained;
-  }
-  std::string Seen() {
-    std::lock_guard<std::mutex> hold(seen_lock);
-    return seen;
-  }
-
-  int master;
-  pid_t pid = -1;
-  int status = 0;
-  bool ended = false;
-  std::atomic<bool> done{false};
-  std::atomic<bool> drained{false};
-  std::mutex seen_lock;
-  std::string seen;
-  std::thread reader;
+  Child child;
+  e2e::TerminalReader reader;
+  pid_t pid;
 };
 
 // A failed run on a terminal: the screen keeps its own lines, and the cause
@@ -203,10 +127,11 @@ TEST(Faults, FailedRunOnATerminalNamesTheCauseBelowTheScreen) {
   Pty pty;
   ASSERT_FALSE(pty.slave_path.empty());
   RunOnTerminal run(pty, dir.path);
-  ASSERT_TRUE(run.WaitEnd()) << run.Seen();
-  ASSERT_TRUE(run.WaitDrained());
-  EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1);
-  const std::string seen = run.Seen();
+  ASSERT_TRUE(run.WaitEnd()) << run.reader.Seen();
+  ASSERT_TRUE(run.reader.WaitDrained());
+  EXPECT_EQ(run.child.signal, 0);
+  EXPECT_EQ(run.child.exit_code, 1);
+  const std::string seen = run.reader.Seen();
   const std::string note = "dayroll: dayroll.cfg: No such file or directory\r\n";
   ASSERT_GE(seen.size(), note.size());
   EXPECT_EQ(seen.substr(seen.size() - note.size()), note) << seen;
@@ -231,7 +156,8 @@ TEST(Faults, TitleWaitEndsByTheClockInAResizeStorm) {
   }
   const auto took = Clock::now() - start;
   ASSERT_TRUE(run.Ended()) << "the run went on as long as the storm";
-  EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << "status " << run.status;
+  EXPECT_EQ(run.child.signal, 0);
+  EXPECT_EQ(run.child.exit_code, 0);
   EXPECT_GE(took, std::chrono::milliseconds(1500)) << "the title was cut short";
 }
 
@@ -269,13 +195,14 @@ TEST(Faults, SignalsEndARunWhoseTerminalTakesNothing) {
     while (Clock::now() < until && run.SleepingIn() != SYS_write && run.SleepingIn() != SYS_poll && !run.Ended()) {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    ASSERT_FALSE(run.Ended()) << "status " << run.status;
+    ASSERT_FALSE(run.Ended()) << "exit code " << run.child.exit_code;
     ASSERT_EQ(kill(run.pid, c.signal), 0);
     ASSERT_TRUE(run.WaitEnd()) << "the run did not end after the signal";
     if (c.by_the_signal) {
-      EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == c.signal) << "status " << run.status;
+      EXPECT_EQ(run.child.signal, c.signal) << "exit code " << run.child.exit_code;
     } else {
-      EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 255) << "status " << run.status;
+      EXPECT_EQ(run.child.signal, 0);
+      EXPECT_EQ(run.child.exit_code, 255);
     }
     EXPECT_TRUE(echoing()) << "the terminal's modes were not put back";
     tcflow(slave.fd, TCOON);

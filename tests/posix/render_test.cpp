@@ -17,6 +17,7 @@
 #include "terminal/render.h"
 #include "screen/console.h"
 #include "screen/status_screen.h"
+#include "support/ansi_reader.h"
 #include "support/e2e.h"
 #include "text/clock.h"
 
@@ -28,6 +29,9 @@ struct TerminalModel {
   int columns = kScreenColumns, rows = kScreenRows;
   std::vector<std::string> glyph = std::vector<std::string>(static_cast<std::size_t>(columns * rows), " ");
   std::vector<int> writes = std::vector<int>(static_cast<std::size_t>(columns * rows), 0);
+  // The colours each cell was written in.
+  std::vector<ansi::SgrState> colours = std::vector<ansi::SgrState>(static_cast<std::size_t>(columns * rows));
+  ansi::SgrState sgr;
   int x = 1, y = 1;
   bool cursor_shown = true;
   int bells = 0, clears = 0, moves = 0, colour_changes = 0;
@@ -61,9 +65,10 @@ struct TerminalModel {
         ++bells;
         ++i;
       } else {
-        std::size_t len = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : 4;
+        std::size_t len = ansi::Utf8Length(b);
         if (x >= 1 && x <= columns && y >= 1 && y <= rows) {
           glyph[At(x, y)] = bytes.substr(i, len);
+          colours[At(x, y)] = sgr;
           ++writes[At(x, y)];
         }
         if (x < columns) ++x;
@@ -80,6 +85,7 @@ struct TerminalModel {
       std::fill(glyph.begin(), glyph.end(), " ");
     } else if (seq.back() == 'm') {
       if (seq != "\x1b[0m") ++colour_changes;
+      ansi::ApplySgr(sgr, ansi::SgrParameters(seq.substr(2, seq.size() - 3)));
     } else if (seq.back() == 'H') {
       ++moves;
       y = std::stoi(seq.substr(2));
@@ -90,13 +96,28 @@ struct TerminalModel {
   }
 };
 
-// Every cell the terminal has room for shows the console's glyph.
+// Whether a terminal's colours show a PC attribute: its eight colours in
+// the PC's order, bright foregrounds as 90-97, blink dropped. The
+// terminal's own colours stand for the PC's startup ones (grey on black),
+// which the renderer assumes after a reset.
+bool ShowsAttribute(const ansi::SgrState& seen, unsigned char attribute) {
+  constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  const int fg = kAnsiOfPc[attribute & 7] + ((attribute & 8) != 0 ? 8 : 0);
+  const int bg = kAnsiOfPc[(attribute >> 4) & 7];
+  const int shown_fg = ansi::ShownForeground(seen);
+  return (shown_fg == fg || (shown_fg == ansi::kDefaultColour && fg == 7)) &&
+         (seen.bg == bg || (seen.bg == ansi::kDefaultColour && bg == 0));
+}
+
+// Every cell the terminal has room for shows the console's glyph in its
+// colours.
 std::string Mismatches(const TerminalModel& t, const Console& c) {
   std::string out;
   for (int y = 1; y <= t.rows && y <= kScreenRows; ++y) {
     for (int x = 1; x <= t.columns && x <= kScreenColumns; ++x) {
-      std::string want(Cp437Utf8(c.cells[y - 1][x - 1].glyph));
-      if (t.glyph[t.At(x, y)] == want) continue;
+      const Cell& cell = c.cells[y - 1][x - 1];
+      std::string want(Cp437Utf8(cell.glyph));
+      if (t.glyph[t.At(x, y)] == want && ShowsAttribute(t.colours[t.At(x, y)], cell.attribute)) continue;
       out += '(';
       out += std::to_string(x);
       out += ',';
@@ -232,6 +253,7 @@ TEST(Render, ResizeGivesOneFullRedraw) {
     s.terminal.rows = k.rows;
     s.terminal.glyph.assign(static_cast<std::size_t>(k.columns * k.rows), "#");
     s.terminal.writes.assign(static_cast<std::size_t>(k.columns * k.rows), 0);
+    s.terminal.colours.assign(static_cast<std::size_t>(k.columns * k.rows), ansi::SgrState{});
     std::string out = s.Next();
     EXPECT_EQ(out.rfind("\x1b[?25l\x1b[0m\x1b[2J", 0), 0u) << "hidden cursor and a clear first";
     EXPECT_EQ(s.terminal.clears, 1);

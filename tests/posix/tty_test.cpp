@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -16,6 +15,7 @@
 #include <string>
 
 #include "platform/posix/tty.h"
+#include "support/e2e.h"
 
 namespace {
 
@@ -26,16 +26,17 @@ struct Ended {
 };
 
 // Runs `end` in a child whose standard output is a fresh terminal it took.
+// The child runs this test's code, not a program: it is forked here, not
+// started by e2e::StartProgram.
 Ended RunOnTerminal(void (*end)()) {
   Ended result;
-  int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-  EXPECT_GE(master, 0);
-  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return result;
-  std::string slave_name = ptsname(master);
+  e2e::Pty pty;
+  EXPECT_FALSE(pty.slave_path.empty());
+  if (pty.slave_path.empty()) return result;
   pid_t pid = fork();
   if (pid == 0) {
     setsid();
-    int slave = open(slave_name.c_str(), O_RDWR);  // the child's controlling terminal
+    int slave = open(pty.slave_path.c_str(), O_RDWR);  // the child's controlling terminal
     int null = open("/dev/null", O_WRONLY);
     if (slave < 0 || null < 0) _exit(120);
     dup2(slave, STDOUT_FILENO);
@@ -45,20 +46,16 @@ Ended RunOnTerminal(void (*end)()) {
     end();
     _exit(121);
   }
-  char buf[4096];
-  for (;;) {
-    pollfd p{master, POLLIN, 0};
-    if (poll(&p, 1, 10000) <= 0) break;
-    ssize_t n = read(master, buf, sizeof buf);
-    if (n <= 0) break;  // EIO once the child's side is closed
-    result.bytes.append(buf, static_cast<std::size_t>(n));
+  {
+    e2e::TerminalReader reader(pty.master.fd);
+    EXPECT_TRUE(reader.WaitDrained()) << "the terminal was never closed";
+    result.bytes = reader.Seen();
   }
   int status = 0;
   waitpid(pid, &status, 0);
   result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   termios modes{};
-  if (tcgetattr(master, &modes) == 0) result.echo_after = (modes.c_lflag & ECHO) != 0;
-  close(master);
+  if (tcgetattr(pty.master.fd, &modes) == 0) result.echo_after = (modes.c_lflag & ECHO) != 0;
   return result;
 }
 

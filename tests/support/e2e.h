@@ -1,15 +1,19 @@
-// Running the real dayroll binary on a board in a temporary directory: one
-// run waited for (RunDayrollIn), or a process started and watched
-// (StartDayroll, Pump, WaitUntil, WaitExit), which is what a run is made of.
+// Running the real dayroll binary (or another of the build's programs) on a
+// board in a temporary directory: one run waited for (RunDayrollIn), or a
+// process started and watched (StartProgram, Pump, WaitUntil, WaitExit),
+// which is what a run is made of; on a pipe, in files or on a terminal.
 #pragma once
 
 #include <sys/resource.h>
 #include <sys/types.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace e2e {
@@ -28,32 +32,47 @@ struct RunResult {
   std::string output;   // standard output and standard error, as written
 };
 
-struct RunOptions {
-  // The wall clock the binary sees (through libfaketime); empty: the real clock.
-  std::string fake_time = "1993-03-02 10:00:00";
-  std::string stdin_path = "/dev/null";
-};
-
-// Runs the built dayroll in `dir` with `args` (the program name is added)
-// and waits for its end, however long it takes.
-RunResult RunDayrollIn(const std::filesystem::path& dir, const std::vector<std::string>& args,
-                       const RunOptions& options = {});
-
 // How long a wait for a started process may take before the test gives up.
 // Runs share a loaded machine and may be under the sanitizers: be generous.
 constexpr std::chrono::seconds kPatience{20};
 // A wait without a limit.
 constexpr std::chrono::milliseconds kNoLimit = std::chrono::milliseconds::max();
 
+// How a program is started: every test starts one this way.
 struct StartOptions {
-  // The wall clock the binary sees (libfaketime preloaded into dayroll itself,
-  // so signals sent to the pid reach dayroll and not a wrapper, and nothing
-  // is shared with other runs); empty: the real clock.
+  // The binary; empty: the dayroll under test. A name without a slash is
+  // looked for in PATH.
+  std::string program;
+  // The wall clock the binary sees (libfaketime preloaded into the program
+  // itself, so signals sent to the pid reach it and not a wrapper, and
+  // nothing is shared with other runs); empty: the real clock.
   std::string fake_time = "1993-03-02 10:00:00";
+  // A library preloaded into it too (one that makes a call fail).
+  std::string preload;
+  // More of its environment, as "NAME=value".
+  std::vector<std::string> environment;
+  // The sanitizer's options as this process has them, its leak check
+  // included; else the leak check is off and the link order unchecked (a
+  // preloaded library needs that).
+  bool inherit_sanitizer_options = false;
+  // A terminal (a pseudo-terminal's slave, Pty::slave_path) to start on,
+  // as a sysop's shell would: a session of its own, this its controlling
+  // terminal, on standard output and error, and on standard input unless
+  // input_from_terminal is false. The options for output and error below
+  // then do not apply, and Child::output stays empty: what the terminal is
+  // sent is read from the master (TerminalReader).
+  std::string terminal;
+  bool input_from_terminal = true;
   std::string stdin_path = "/dev/null";
+  // Standard output onto this open descriptor of the test's (a full
+  // device, a pipe nobody reads) instead of a pipe of the harness's.
+  int stdout_to = -1;
   // Standard output on a pipe of its own (Child::stdout_fd); standard error
   // still goes to Child::output.
   bool separate_stdout = false;
+  // Standard output apart as above, and read by Pump into
+  // Child::standard_output instead of by the test.
+  bool collect_stdout = false;
   // Standard output to this file (created or emptied, as `>` does; or
   // appended to, as `>>`) instead of a pipe.
   std::filesystem::path stdout_path;
@@ -65,11 +84,14 @@ struct StartOptions {
   // RLIMIT_FSIZE for the process, with SIGXFSZ ignored so a write past it
   // fails with EFBIG: a disk that fills up mid-run.
   rlim_t file_size_limit = RLIM_INFINITY;
-  // A library preloaded into dayroll too (one that makes a call fail).
-  std::string preload;
 };
 
-// A started dayroll process.
+// Runs the program in `dir` with `args` (the program name is added) and
+// waits for its end, however long it takes.
+RunResult RunDayrollIn(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                       const StartOptions& options = {});
+
+// A started process.
 struct Child {
   Child() = default;
   ~Child();  // a process still running is killed and reaped
@@ -79,15 +101,20 @@ struct Child {
   pid_t pid = -1;
   bool reaped = false;
   int exit_code = -1;    // as RunResult: the exit code, or 128 + signal
+  int signal = 0;        // the signal that ended it; 0 when it exited
   int output_fd = -1;    // read end: standard output and error (error only when separate)
   int stdout_fd = -1;    // read end of standard output when separate_stdout
   std::string output;    // what has been read from output_fd so far
+  bool collect_stdout = false;
+  std::string standard_output;  // what has been read from stdout_fd so far, when collected
 };
 
-// Starts the built dayroll in `dir` with `args`, without waiting. Throws
-// when it cannot be started.
-void StartDayroll(Child& child, const std::filesystem::path& dir, const std::vector<std::string>& args,
-                  const StartOptions& options);
+// Starts the program in `dir` with `args`, without waiting. Throws when it
+// cannot be started. SIGPIPE is ignored in this process from then on: a
+// write into a FIFO or pipe whose reader died must fail in the test, not
+// kill it.
+void StartProgram(Child& child, const std::filesystem::path& dir, const std::vector<std::string>& args,
+                  const StartOptions& options = {});
 
 // Reads whatever output is waiting, and notes the exit once it happened.
 void Pump(Child& child);
@@ -109,5 +136,46 @@ void WriteBoard(const std::filesystem::path& dir, const std::string& log_bytes,
 
 // The path of the dayroll binary under test.
 std::string DayrollBinary();
+
+// An open descriptor closed with the object.
+struct Fd {
+  Fd() = default;
+  explicit Fd(int value) : fd(value) {}
+  ~Fd();
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  void Close();
+  int fd = -1;
+};
+
+// A pseudo-terminal of `columns` x `rows`: the master end kept here, the
+// slave's path for a program (StartOptions::terminal). slave_path is empty
+// when none could be had.
+struct Pty {
+  explicit Pty(int columns = 80, int rows = 25);
+  Fd master;
+  std::string slave_path;
+};
+
+// Everything a terminal is sent, read from its master all along on a thread
+// of its own, so a program drawing on it never waits for the test to read.
+// Start it after the program: a process forked while it runs would inherit
+// a copy of a locked allocator.
+struct TerminalReader {
+  explicit TerminalReader(int master);
+  ~TerminalReader();
+  TerminalReader(const TerminalReader&) = delete;
+  TerminalReader& operator=(const TerminalReader&) = delete;
+  // Waits until the slave side is closed by all (EIO) and read through.
+  bool WaitDrained(std::chrono::milliseconds timeout = kPatience);
+  std::string Seen();
+
+  int master;
+  std::atomic<bool> done{false};
+  std::atomic<bool> drained{false};
+  std::mutex seen_lock;
+  std::string seen;
+  std::thread thread;
+};
 
 }  // namespace e2e

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/ansi_reader.h"
 #include "support/e2e.h"
 #include "terminal/tmux_screen.h"
 
@@ -41,8 +42,7 @@ struct Expected {
 std::vector<std::string> Glyphs(std::string_view utf8) {
   std::vector<std::string> out;
   for (std::size_t i = 0; i < utf8.size();) {
-    unsigned char lead = static_cast<unsigned char>(utf8[i]);
-    std::size_t len = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : 4;
+    std::size_t len = ansi::Utf8Length(static_cast<unsigned char>(utf8[i]));
     out.emplace_back(utf8.substr(i, len));
     i += len;
   }

@@ -1,12 +1,12 @@
 #include "terminal/tmux_screen.h"
 
+#include "support/ansi_reader.h"
+#include "support/e2e.h"
+
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/ioctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -17,81 +17,6 @@ namespace term {
 
 namespace {
 
-struct SgrState {
-  int fg = kDefaultColour;
-  int bg = kDefaultColour;
-  bool bold = false;
-};
-
-std::vector<int> SgrParameters(std::string_view text) {
-  std::vector<int> params;
-  int value = 0;
-  bool any = false;
-  for (char ch : text) {
-    if (ch >= '0' && ch <= '9') {
-      value = value * 10 + (ch - '0');
-      any = true;
-    } else if (ch == ';' || ch == ':') {
-      params.push_back(any ? value : 0);
-      value = 0;
-      any = false;
-    }
-  }
-  params.push_back(any ? value : 0);
-  return params;
-}
-
-// 38;5;n / 38;2;r;g;b and their 48 forms; `i` is at the 38 or 48.
-int ExtendedColour(const std::vector<int>& p, std::size_t& i) {
-  if (i + 2 < p.size() && p[i + 1] == 5) {
-    i += 2;
-    return p[i] < 16 ? p[i] : kOtherColour;
-  }
-  if (i + 4 < p.size() && p[i + 1] == 2) {
-    i += 4;
-    return kOtherColour;
-  }
-  i = p.size();
-  return kOtherColour;
-}
-
-void ApplySgr(SgrState& s, const std::vector<int>& p) {
-  for (std::size_t i = 0; i < p.size(); ++i) {
-    int n = p[i];
-    if (n == 0) {
-      s = SgrState{};
-    } else if (n == 1) {
-      s.bold = true;
-    } else if (n == 22) {
-      s.bold = false;
-    } else if (n >= 30 && n <= 37) {
-      s.fg = n - 30;
-    } else if (n == 38) {
-      s.fg = ExtendedColour(p, i);
-    } else if (n == 39) {
-      s.fg = kDefaultColour;
-    } else if (n >= 40 && n <= 47) {
-      s.bg = n - 40;
-    } else if (n == 48) {
-      s.bg = ExtendedColour(p, i);
-    } else if (n == 49) {
-      s.bg = kDefaultColour;
-    } else if (n >= 90 && n <= 97) {
-      s.fg = n - 90 + 8;
-    } else if (n >= 100 && n <= 107) {
-      s.bg = n - 100 + 8;
-    }
-  }
-}
-
-std::size_t Utf8Length(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if ((lead & 0xE0) == 0xC0) return 2;
-  if ((lead & 0xF0) == 0xE0) return 3;
-  if ((lead & 0xF8) == 0xF0) return 4;
-  return 1;
-}
-
 const ScreenCell kOutside{};
 
 }  // namespace
@@ -101,7 +26,7 @@ Screen ParseCapture(std::string_view capture, int columns, int rows) {
   s.columns = columns;
   s.rows = rows;
   s.cells.assign(static_cast<std::size_t>(columns * rows), ScreenCell{});
-  SgrState sgr;
+  ansi::SgrState sgr;
   int row = 0, column = 0;
   std::size_t i = 0;
   while (i < capture.size() && row < rows) {
@@ -113,7 +38,7 @@ Screen ParseCapture(std::string_view capture, int columns, int rows) {
     } else if (ch == 0x1B && i + 1 < capture.size() && capture[i + 1] == '[') {
       std::size_t end = i + 2;
       while (end < capture.size() && !(capture[end] >= 0x40 && capture[end] <= 0x7E)) ++end;
-      if (end < capture.size() && capture[end] == 'm') ApplySgr(sgr, SgrParameters(capture.substr(i + 2, end - i - 2)));
+      if (end < capture.size() && capture[end] == 'm') ansi::ApplySgr(sgr, ansi::SgrParameters(capture.substr(i + 2, end - i - 2)));
       i = end + 1;
     } else if (ch == 0x1B && i + 1 < capture.size() && capture[i + 1] == ']') {
       // A string (hyperlink and the like) up to BEL or ST.
@@ -126,11 +51,11 @@ Screen ParseCapture(std::string_view capture, int columns, int rows) {
     } else if (ch == 0x1B) {
       i += 2;
     } else {
-      std::size_t len = Utf8Length(ch);
+      std::size_t len = ansi::Utf8Length(ch);
       if (column < columns) {
         ScreenCell& cell = s.cells[static_cast<std::size_t>(row * columns + column)];
         cell.glyph = std::string(capture.substr(i, len));
-        cell.fg = sgr.bold && sgr.fg >= 0 && sgr.fg < 8 ? sgr.fg + 8 : sgr.fg;
+        cell.fg = ansi::ShownForeground(sgr);
         cell.bg = sgr.bg;
         cell.written = true;
       }
@@ -163,51 +88,17 @@ std::string Dump(const Screen& s) {
   return text;
 }
 
-CommandResult RunCommand(const std::vector<std::string>& argv) {
-  int out[2], err[2];
-  if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-  std::vector<char*> args;
-  std::vector<std::string> copy = argv;
-  for (std::string& a : copy) args.push_back(a.data());
-  args.push_back(nullptr);
-  pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    dup2(out[1], 1);
-    dup2(err[1], 2);
-    int null = open("/dev/null", O_RDONLY);
-    if (null >= 0) dup2(null, 0);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  close(out[1]);
-  close(err[1]);
-  CommandResult result;
-  pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-  int open_fds = 2;
-  while (open_fds > 0) {
-    if (poll(fds, 2, -1) < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    for (pollfd& p : fds) {
-      if (p.fd < 0 || p.revents == 0) continue;
-      char buf[8192];
-      ssize_t n = read(p.fd, buf, sizeof buf);
-      if (n > 0) {
-        (p.fd == out[0] ? result.out : result.err).append(buf, static_cast<std::size_t>(n));
-      } else if (n == 0 || errno != EINTR) {
-        close(p.fd);
-        p.fd = -1;
-        --open_fds;
-      }
-    }
-  }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return result;
+CommandResult RunCommand(const std::string& program, const std::vector<std::string>& args) {
+  e2e::StartOptions options;
+  options.program = program;
+  options.fake_time.clear();
+  options.collect_stdout = true;
+  // tmux hands its environment on to what runs in the pane.
+  options.inherit_sanitizer_options = true;
+  e2e::Child child;
+  e2e::StartProgram(child, std::filesystem::current_path(), args, options);
+  e2e::WaitExit(child, e2e::kNoLimit);
+  return {child.exit_code, child.standard_output, child.output};
 }
 
 TmuxPane::TmuxPane(std::filesystem::path socket_path) : socket(std::move(socket_path)) {}
@@ -217,9 +108,10 @@ TmuxPane::~TmuxPane() {
 }
 
 CommandResult Tmux(const TmuxPane& pane, const std::vector<std::string>& args) {
-  std::vector<std::string> argv = {"tmux", "-S", pane.socket.string(), "-f", "/dev/null"};
+  std::vector<std::string> argv = {"-S", pane.socket.string(), "-f", "/dev/null"};
   argv.insert(argv.end(), args.begin(), args.end());
-  return RunCommand(argv);
+  if (std::string(DAYROLL_TMUX).empty()) throw std::runtime_error("tmux was not found when the build was configured");
+  return RunCommand(DAYROLL_TMUX, argv);
 }
 
 void StartPane(TmuxPane& pane, const std::filesystem::path& directory, int columns, int rows,

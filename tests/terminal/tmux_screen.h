@@ -11,13 +11,13 @@
 #include <string_view>
 #include <vector>
 
+#include "support/ansi_reader.h"
+
 namespace term {
 
-// Colour indexes as a 16-colour terminal numbers them: 0-7 are ANSI 30-37 /
-// 40-47 (black, red, green, yellow, blue, magenta, cyan, grey), 8-15 are
-// the bright 90-97 / 100-107.
-constexpr int kDefaultColour = -1;  // SGR 39 / 49, or a cell nothing was written to
-constexpr int kOtherColour = -2;    // 256-colour or direct colour beyond the 16
+// Colour indexes as support/ansi_reader.h numbers them.
+constexpr int kDefaultColour = ansi::kDefaultColour;  // or a cell nothing was written to
+constexpr int kOtherColour = ansi::kOtherColour;
 constexpr int kAnsiBlack = 0, kAnsiRed = 1, kAnsiBlue = 4, kAnsiGrey = 7, kAnsiBrightCyan = 14,
               kAnsiWhite = 15;
 
@@ -52,8 +52,8 @@ struct CommandResult {
   std::string err;
 };
 
-// Runs argv[0] from PATH and collects what it prints.
-CommandResult RunCommand(const std::vector<std::string>& argv);
+// Runs `program` with `args` and collects what it prints.
+CommandResult RunCommand(const std::string& program, const std::vector<std::string>& args);
 
 // A tmux server of its own (socket in a private directory), one session,
 // one pane. The server is killed when the object goes.
