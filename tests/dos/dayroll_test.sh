@@ -252,7 +252,7 @@ check "64 KB not free: on the screen" 1 "$(grep -c '^Not enough memory$' "$work/
 if [ -n "$record" ]; then
   check "64 KB not free: in the record" 'Not enough memory' "$(tr -d '\r' <"$work/lowmem-dos/REC.TXT")"
 fi
-check "64 KB not free: nothing made" "$made" "$(cd "$work/lowmem-dos" && ls | tr '\n' ' ' | sed 's/ $//')"
+check "64 KB not free: nothing made" "$made" "$(cd "$work/lowmem-dos" && printf '%s\n' * | tr '\n' ' ' | sed 's/ $//')"
 
 # --help and --version: on standard output (here redirected to a file by
 # COMMAND), with no file touched. Their DOS texts: record_test.sh. Not on
@@ -278,6 +278,7 @@ done
 board wild
 mkdir "$work/wild-dos/SUB"
 echo kept >"$work/wild-dos/SUB/KEEP.TXT"  # DOSBox-X brings back no empty folder
+# shellcheck disable=SC1003 # DOS paths: each backslash is one
 for path in '?' 'A*.BBS' 'SUB' 'SUB\' 'C:\' '.' 'SUB\..'; do
   what="bulletin $path"
   case "$path" in *SUB* | *\* | .) what="$what (a directory)" ;; esac
