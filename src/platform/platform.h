@@ -1,7 +1,8 @@
 // What dayroll asks of the operating system, and nothing more: files, the
 // clock, waiting, putting the console model on the screen, the user's break,
-// and the end of the process. (The byte searches have a header of their
-// own: platform/bytes.h.)
+// and the end of the process; and what the viewer (dayroll-view) asks beside
+// (its own part at the end). (The byte searches have a header of their own:
+// platform/bytes.h.)
 //
 // Each platform answers it in a folder of its own (platform/posix,
 // platform/dos) and the build links exactly one. The core includes this
@@ -222,3 +223,41 @@ void ReadClock(ClockReading& now);
 // A cheap number that changes at least once a second, so a text made from
 // the clock can be kept until it does.
 long ClockStamp();
+
+// ---- The viewer ------------------------------------------------------------
+
+// What dayroll-view asks beyond the above. Only POSIX answers it: the DOS
+// program has no viewer and links none of these.
+
+enum class StandardStream { kInput, kOutput, kError };
+
+// The handle of a standard stream, for ReadFile, WriteFile and the rest.
+int StandardHandle(StandardStream stream);
+
+// Whether `handle` is a terminal.
+bool IsTerminal(int handle);
+
+// Opens a file to show: whatever exists at `path` and can be read (a file,
+// a FIFO, a pipe, a device, a terminal), never a directory. A FIFO's
+// opening waits for its writer, a break ending the run as in a read. A
+// handle (>= 0), or -1 with the reason in `error`.
+int OpenToShow(const char* path, int& error);
+
+// The terminal's size on standard output; 80 x 25 when it tells none.
+void AskTerminalSize(int& columns, int& rows);
+
+// From now on a write to a pipe that has lost its reader fails with its
+// reason, as any failed write does, instead of ending the process.
+void FailWritesToClosedPipes();
+
+// Whether a key can be waited for on `handle` now: not by a job in the
+// background of the terminal `handle` is, whose read would stop it where
+// it stands, with the terminal set the wait's way under the shell.
+bool KeyWaitAllowed(int handle);
+
+// Waits for one key on `handle`, the console shown first. On a terminal
+// the wait takes one key without echo or line editing (signals stay on)
+// and puts the terminal's modes back; the rest of a function or arrow
+// key's bytes is dropped, so that it answers no later wait. False when a
+// user break cut the wait short: it is left for the console to take.
+bool WaitForKey(int handle);

@@ -7,15 +7,10 @@
 // colour codes, line by line. --html and --ansi turn the same rows into a
 // web page or into ANSI art with a SAUCE record; --json reads a bulletin
 // dayroll made back into its callers.
-#include <unistd.h>
-
 #include <cctype>
-#include <cerrno>
-#include <csignal>
+#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <algorithm>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,7 +20,6 @@
 #include "dayroll_version.h"
 
 #include "platform/platform.h"
-#include "platform/posix/posix.h"
 #include "run/process_end.h"
 #include "screen/console.h"
 #include "text/text_file.h"
@@ -86,6 +80,17 @@ constexpr std::string_view kVersion =
     "This is free software: you are free to change and redistribute it.\n"
     "There is NO WARRANTY, to the extent permitted by law.\n";
 
+// Writes all of `bytes` to a standard stream; false with the reason in `error`.
+bool WriteStream(StandardStream stream, std::string_view bytes, int& error) {
+  return WriteFile(StandardHandle(stream), bytes.data(), static_cast<long>(bytes.size()), error);
+}
+
+// A message on standard error, where nothing is left to do when it fails.
+void WriteMessage(std::string_view text) {
+  int ignored = 0;
+  WriteStream(StandardStream::kError, text, ignored);
+}
+
 // A name from the command line as messages show it: a control byte (an
 // escape in a hostile file name) as '?', as ls -q shows it, so that no name
 // can drive the terminal.
@@ -124,7 +129,7 @@ Arguments& Refuse(Arguments& a, std::string_view message) {
   text += Printable(message);
   text += '\n';
   text.append(kUsage.substr(kUsage.find('\n') + 1));
-  WriteAllBytes(STDERR_FILENO, text);
+  WriteMessage(text);
   a.answered = true;
   a.code = 1;
   return a;
@@ -173,7 +178,8 @@ Arguments ReadArguments(int argc, char** argv) {
       value = argv[++i];
     }
     if (name == "--help" || name == "--version") {
-      WriteAllBytes(STDOUT_FILENO, name == "--help" ? kHelp : kVersion);
+      int ignored = 0;
+      WriteStream(StandardStream::kOutput, name == "--help" ? kHelp : kVersion, ignored);
       a.answered = true;
       return a;
     }
@@ -222,7 +228,7 @@ Arguments ReadArguments(int argc, char** argv) {
 std::string g_deferred_messages;
 
 void WriteDeferredMessages() {
-  if (!g_deferred_messages.empty()) WriteAllBytes(STDERR_FILENO, g_deferred_messages);
+  if (!g_deferred_messages.empty()) WriteMessage(g_deferred_messages);
 }
 
 void Report(ViewTarget& target, std::string_view name, std::string_view reason) {
@@ -236,20 +242,22 @@ void Report(ViewTarget& target, std::string_view name, std::string_view reason) 
     return;
   }
   WriteRowsOut(target, true);  // the lines before it come first in a shared stream
-  WriteAllBytes(STDERR_FILENO, message);
+  WriteMessage(message);
 }
 
 // Returns true when the file was shown to its end.
 bool ShowNamedFile(ViewTarget& target, const char* name) {
-  int fd = OpenForReading(name);
+  int error = 0;
+  int fd = OpenToShow(name, error);
   if (fd < 0) {
-    Report(target, name, std::strerror(errno));
+    Report(target, name, ErrorText(error));
     return false;
   }
-  int error = ShowDisplayFile(target, fd);
-  close(fd);
+  error = ShowDisplayFile(target, fd);
+  int ignored = 0;
+  CloseFile(fd, ignored);
   if (error != 0) {
-    Report(target, name, std::strerror(error));
+    Report(target, name, ErrorText(error));
     return false;
   }
   return true;
@@ -270,9 +278,9 @@ int ScrollRows() {
 int WriteOutFailure(const ViewTarget& target) {
   if (target.write_error == 0) return 0;
   std::string message = "dayroll-view: standard output: ";
-  message += std::strerror(target.write_error);
+  message += ErrorText(target.write_error);
   message += '\n';
-  WriteAllBytes(STDERR_FILENO, message);
+  WriteMessage(message);
   return 1;
 }
 
@@ -283,40 +291,49 @@ std::string_view BaseName(std::string_view path) {
   return slash == std::string_view::npos || path.size() == 1 ? path : path.substr(slash + 1);
 }
 
-// The local time of the conversion in `format`; empty when it cannot be told.
-std::string NowText(const char* format) {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  char text[32] = "";
-  if (localtime_r(&now, &local) == nullptr || std::strftime(text, sizeof text, format, &local) == 0) return "";
+// The local date and time of the conversion.
+ClockReading Now() {
+  ClockReading now;
+  ReadClock(now);
+  return now;
+}
+
+// "CCYY-MM-DD HH:MM": when the page was made.
+std::string StampText() {
+  ClockReading now = Now();
+  char text[48];
+  std::snprintf(text, sizeof text, "%d-%02d-%02d %02d:%02d", now.year, now.month, now.day, now.hour, now.minute);
   return text;
 }
 
 // "CCYYMMDD": today, the day of the conversion.
 std::string TodayDigits() {
-  std::string digits = NowText("%Y%m%d");
-  return digits.size() == 8 ? digits : "        ";
+  ClockReading now = Now();
+  char digits[48];
+  std::snprintf(digits, sizeof digits, "%d%02d%02d", now.year, now.month, now.day);
+  return std::string_view(digits).size() == 8 ? digits : "        ";
 }
 
 // --html or --ansi: the files as one page or one piece of art on standard
 // output, whatever it is.
 int ExportFiles(const Arguments& args) {
   // A closed pipe is a failed write to report, not a silent end.
-  std::signal(SIGPIPE, SIG_IGN);
+  FailWritesToClosedPipes();
   bool page = args.format == OutputFormat::kPage;
-  if (!page && isatty(STDOUT_FILENO)) {
+  if (!page && IsTerminal(StandardHandle(StandardStream::kOutput))) {
     // CP437 and escape sequences are for a file, not for this terminal.
-    WriteAllBytes(STDERR_FILENO, "dayroll-view: standard output is a terminal: redirect the art to a file\n");
+    WriteMessage("dayroll-view: standard output is a terminal: redirect the art to a file\n");
     return 1;
   }
   PageFont font;
   if (args.font != nullptr) {
-    int fd = OpenForReading(args.font);
-    std::string problem = fd < 0 ? std::strerror(errno) : "";
+    int error = 0;
+    int fd = OpenToShow(args.font, error);
+    std::string problem = fd < 0 ? ErrorText(error) : "";
     bool read = fd >= 0 && ReadPageFont(fd, font, problem);
-    if (fd >= 0) close(fd);
+    if (fd >= 0) CloseFile(fd, error);
     if (!read) {
-      WriteAllBytes(STDERR_FILENO, "dayroll-view: " + Printable(args.font) + ": " + problem + "\n");
+      WriteMessage("dayroll-view: " + Printable(args.font) + ": " + problem + "\n");
       return 1;
     }
   }
@@ -326,7 +343,7 @@ int ExportFiles(const Arguments& args) {
   options.font = args.font != nullptr ? &font : nullptr;
   if (args.lang != nullptr) options.lang = args.lang;
   options.chart = !args.no_chart;
-  if (args.stamp) options.stamp = "Made " + NowText("%Y-%m-%d %H:%M");
+  if (args.stamp) options.stamp = "Made " + StampText();
   options.sauce_record = !args.no_sauce;
   options.sauce.author = Cp437OfUtf8(args.author != nullptr ? args.author : "");
   options.sauce.group = Cp437OfUtf8(args.group != nullptr ? args.group : "");
@@ -358,20 +375,17 @@ int ExportFiles(const Arguments& args) {
 }
 
 // This year, for the century of the bulletin's two-digit year.
-int ThisYear() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  return localtime_r(&now, &local) == nullptr ? 2000 : local.tm_year + 1900;
-}
+int ThisYear() { return Now().year; }
 
 // --json: the bulletin's callers as data. The document is written as the
 // rows are read, and ends well only when the file was a dayroll bulletin
 // to its end; else the run ends with 1 and the message.
 int ExportJson(const char* name) {
-  std::signal(SIGPIPE, SIG_IGN);
-  int fd = OpenForReading(name);
+  FailWritesToClosedPipes();
+  int error = 0;
+  int fd = OpenToShow(name, error);
   if (fd < 0) {
-    WriteAllBytes(STDERR_FILENO, "dayroll-view: " + Printable(name) + ": " + std::strerror(errno) + "\n");
+    WriteMessage("dayroll-view: " + Printable(name) + ": " + ErrorText(error) + "\n");
     return 1;
   }
   auto buffer = std::make_unique<char[]>(kViewBufferSize);
@@ -392,23 +406,23 @@ int ExportJson(const char* name) {
     out += reading.rows == 1 ? "\n" : ",\n";
     AppendJsonRow(out, row);
     if (out.size() >= 32 * 1024) {
-      if (!WriteAllBytes(STDOUT_FILENO, out)) write_error = errno;
+      WriteStream(StandardStream::kOutput, out, write_error);
       out.clear();
     }
   }
   int read_error = reader.error;
-  close(fd);
+  CloseFile(fd, error);
   if (write_error == 0 && read_error != 0) {
-    WriteAllBytes(STDERR_FILENO, "dayroll-view: " + Printable(name) + ": " + std::strerror(read_error) + "\n");
+    WriteMessage("dayroll-view: " + Printable(name) + ": " + ErrorText(read_error) + "\n");
     return 1;
   }
   if (write_error == 0 && !(bulletin && EndBulletinReading(reading))) {
-    WriteAllBytes(STDERR_FILENO, "dayroll-view: " + Printable(name) + ": not a dayroll bulletin\n");
+    WriteMessage("dayroll-view: " + Printable(name) + ": not a dayroll bulletin\n");
     return 1;
   }
   if (write_error == 0) {
     AppendJsonEnd(out, reading, ThisYear());
-    if (!WriteAllBytes(STDOUT_FILENO, out)) write_error = errno;
+    WriteStream(StandardStream::kOutput, out, write_error);
   }
   ViewTarget target;
   target.write_error = write_error;
@@ -419,7 +433,7 @@ int main(int argc, char** argv) {
   Arguments args = ReadArguments(argc, argv);
   if (args.answered) return args.code;
   if (args.files.empty()) {
-    WriteAllBytes(STDERR_FILENO, kUsage);
+    WriteMessage(kUsage);
     return 1;
   }
   if (args.format == OutputFormat::kJson) return ExportJson(args.files[0]);
@@ -427,9 +441,9 @@ int main(int argc, char** argv) {
 
   ViewTarget target;
   int code = 0;
-  if (!isatty(STDOUT_FILENO)) {
+  if (!IsTerminal(StandardHandle(StandardStream::kOutput))) {
     // As for the exports: a closed pipe is reported, not a silent death.
-    std::signal(SIGPIPE, SIG_IGN);
+    FailWritesToClosedPipes();
     TextRows text;
     target.text = &text;
     for (const char* name : args.files) {
@@ -446,8 +460,8 @@ int main(int argc, char** argv) {
   static Console c;
   StartConsole(c);
   target.console = &c;
-  target.pause.wait = isatty(STDIN_FILENO) != 0;
-  target.pause.key_fd = STDIN_FILENO;
+  target.pause.key_fd = StandardHandle(StandardStream::kInput);
+  target.pause.wait = IsTerminal(target.pause.key_fd);
   SetWindow(c, 1, 1, kScreenColumns, ScrollRows());
   for (const char* name : args.files) {
     if (!ShowNamedFile(target, name)) code = 1;

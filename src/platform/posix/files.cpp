@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <ctime>
 
@@ -28,6 +29,28 @@ int OpenForReading(const char* path) {
   }
   return fd;
 }
+
+int OpenToShow(const char* path, int& error) {
+  int fd = OpenForReading(path);
+  if (fd < 0) error = errno == EINTR ? kErrorInterrupted : errno;
+  return fd;
+}
+
+int StandardHandle(StandardStream stream) {
+  switch (stream) {
+    case StandardStream::kInput:
+      return STDIN_FILENO;
+    case StandardStream::kOutput:
+      return STDOUT_FILENO;
+    case StandardStream::kError:
+      break;
+  }
+  return STDERR_FILENO;
+}
+
+bool IsTerminal(int handle) { return isatty(handle) != 0; }
+
+void FailWritesToClosedPipes() { std::signal(SIGPIPE, SIG_IGN); }
 
 namespace {
 

@@ -12,9 +12,6 @@ bool WriteAllBytes(int fd, std::string_view bytes);
 // a break cut short an open that waited (a FIFO) and no console took it.
 int OpenForReading(const char* path);
 
-// The terminal's size on standard output; 80 x 25 when it tells none.
-void AskTerminalSize(int& columns, int& rows);
-
 // What a wait does with a user break: hand it back to the caller (false),
 // or take it on the process's console as any console write would, which
 // ends the run (the caller sees false only while the run is ending anyway).

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -118,6 +119,61 @@ bool WaitForInput(int fd, OnBreak on_break) {
     if (woken) DrainTtyWake();  // then the signals' bits, in the next round
     if (ready > 0 && fds[0].revents != 0 && !woken) return true;
   }
+}
+
+namespace {
+
+// The terminal's modes while waiting for a key: one key, no line editing,
+// no echo. Signals stay on, so Ctrl-C still breaks.
+bool EnterKeyMode(int fd, termios& saved) {
+  if (!isatty(fd) || tcgetattr(fd, &saved) != 0) return false;
+  termios key = saved;
+  key.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+  key.c_cc[VMIN] = 1;
+  key.c_cc[VTIME] = 0;
+  tcsetattr(fd, TCSANOW, &key);
+  return true;
+}
+
+// A function or arrow key sends several bytes at once; the rest of them must
+// not answer the next wait.
+void DropRestOfKey(int fd, bool key_mode) {
+  if (!key_mode) return;
+  termios now{};
+  if (tcgetattr(fd, &now) != 0) return;
+  now.c_cc[VMIN] = 0;
+  now.c_cc[VTIME] = 0;
+  tcsetattr(fd, TCSANOW, &now);
+  char rest[32];
+  ssize_t ignored = read(fd, rest, sizeof rest);
+  (void)ignored;
+}
+
+}  // namespace
+
+bool KeyWaitAllowed(int handle) {
+  // A terminal that is not the controlling one has no foreground to ask.
+  pid_t foreground = isatty(handle) ? tcgetpgrp(handle) : -1;
+  return foreground < 0 || foreground == getpgrp();
+}
+
+bool WaitForKey(int handle) {
+  termios modes{};
+  bool key_mode = EnterKeyMode(handle, modes);
+  char key = 0;
+  ssize_t n = -1;
+  bool broken = false;
+  for (;;) {
+    if (!WaitForInput(handle, OnBreak::kReturn)) {
+      broken = true;
+      break;
+    }
+    n = read(handle, &key, 1);
+    if (n >= 0 || errno != EINTR) break;
+  }
+  if (n == 1 && key == '\x1b') DropRestOfKey(handle, key_mode);
+  if (key_mode) tcsetattr(handle, TCSANOW, &modes);
+  return !broken;
 }
 
 int OpenWaiting(const char* path, int flags, OnBreak on_break) {
