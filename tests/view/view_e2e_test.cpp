@@ -2,10 +2,6 @@
 // and writing to a pipe.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <sys/ioctl.h>
-#include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,6 +12,7 @@
 #include <vector>
 
 #include "terminal/cp437.h"
+#include "terminal/tmux_screen.h"
 #include "scan/caller_row.h"
 #include "support/e2e.h"
 
@@ -33,86 +30,68 @@ struct Finished {
   std::string err;
 };
 
-int WaitExit(pid_t pid) {
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+// The real clock, and the environment as this process has it.
+e2e::StartOptions RealClock() {
+  e2e::StartOptions options;
+  options.fake_time.clear();
+  options.inherit_sanitizer_options = true;
+  return options;
 }
 
-// Runs `argv` in `dir`; standard output and error are kept apart.
-Finished RunCommand(const std::filesystem::path& dir, const std::vector<std::string>& args) {
-  std::vector<std::string> text = args;
-  std::vector<char*> argv;
-  for (std::string& a : text) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::filesystem::path out = dir / ".stdout", err = dir / ".stderr";
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(126);
-    int in = open("/dev/null", O_RDONLY);
-    int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (in < 0 || o < 0 || e < 0) _exit(126);
-    dup2(in, 0);
-    dup2(o, 1);
-    dup2(e, 2);
-    unsetenv("TMUX");
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  Finished f;
-  f.exit_code = WaitExit(pid);
-  f.out = ReadFile(out);
-  f.err = ReadFile(err);
-  std::filesystem::remove(out);
-  std::filesystem::remove(err);
-  return f;
+// The clock at `when`, as the runs of dayroll have it.
+e2e::StartOptions ClockAt(const std::string& when) {
+  e2e::StartOptions options;
+  options.fake_time = when;
+  return options;
 }
 
-bool HaveTmux() { return std::system("tmux -V >/dev/null 2>&1") == 0; }
+// Runs `args` (a program, looked for in PATH, and its arguments) in `dir`,
+// standard input /dev/null; standard output and error are kept apart.
+Finished RunCommand(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                    e2e::StartOptions options = RealClock()) {
+  // Run from inside a tmux, the tests' own tmux must still start a server of its own.
+  unsetenv("TMUX");
+  options.program = args.at(0);
+  options.collect_stdout = true;
+  e2e::Child child;
+  e2e::StartProgram(child, dir, std::vector<std::string>(args.begin() + 1, args.end()), options);
+  e2e::WaitExit(child, e2e::kNoLimit);
+  return {child.exit_code, child.standard_output, child.output};
+}
 
-// One cell of a tmux capture: its glyph and the SGR colour numbers it is
-// drawn in (-1: the terminal's default).
-struct ScreenCell {
-  std::string glyph;
-  int fg = -1, bg = -1;
-};
+bool HaveTmux() { return !std::string(DAYROLL_TMUX).empty(); }
+
+// Colour indexes as a 16-colour terminal numbers them (support/ansi_reader.h).
+constexpr int kYellow = 3, kBrightRed = 9, kBrightGreen = 10, kBrightYellow = 11, kBrightMagenta = 13;
+using term::kAnsiBlack, term::kAnsiBlue, term::kAnsiBrightCyan, term::kAnsiWhite;
 
 // A tmux server of its own, 80 x 25 unless told, running one command in `dir`.
 struct Tmux {
   std::filesystem::path dir;
-  std::string socket;
-  std::size_t height_rows = 25;
+  term::TmuxPane pane;
 
+  // A socket in the test's own directory: gone with it, and never shared.
   Tmux(const std::filesystem::path& where, const std::string& command, int height = 25)
-      : dir(where), height_rows(static_cast<std::size_t>(height)) {
-    // A socket in the test's own directory: gone with it, and never shared.
-    socket = (dir / ".tmux.sock").string();
+      : dir(where), pane(where / ".tmux.sock") {
     // The pane stays after the viewer ends, so its screen can be read. The
     // title set after it tells when tmux has drawn all the viewer wrote:
     // .rc alone can be there before the pane has caught up.
     std::string script = "cd '" + dir.string() + "' && " + command +
                          "; echo $? > .rc; printf '\\033]2;viewer ended\\033\\\\'; exec sleep 120";
-    Finished f = RunCommand(dir, {"tmux", "-S", socket, "-f", "/dev/null", "new-session", "-d", "-x", "80", "-y",
-                                  std::to_string(height), script});
-    EXPECT_EQ(f.exit_code, 0) << f.err;
+    term::StartPane(pane, dir, 80, height, {script});
   }
-  ~Tmux() { RunCommand(dir, {"tmux", "-S", socket, "kill-server"}); }
-  Tmux(const Tmux&) = delete;
-  Tmux& operator=(const Tmux&) = delete;
 
+  term::Screen Capture() { return term::Capture(pane); }
+
+  // The rows as text, without the blanks at their ends.
   std::vector<std::string> Rows() {
-    Finished f = RunCommand(dir, {"tmux", "-S", socket, "capture-pane", "-p"});
+    term::Screen screen = Capture();
     std::vector<std::string> rows;
-    std::size_t from = 0;
-    while (from < f.out.size()) {
-      std::size_t nl = f.out.find('\n', from);
-      if (nl == std::string::npos) nl = f.out.size();
-      rows.push_back(f.out.substr(from, nl - from));
-      from = nl + 1;
+    for (int row = 1; row <= screen.rows; ++row) {
+      std::string text = term::RowText(screen, row);
+      while (!text.empty() && text.back() == ' ') text.pop_back();
+      rows.push_back(text);
     }
-    rows.resize(height_rows);
     return rows;
   }
 
@@ -122,49 +101,16 @@ struct Tmux {
     return all;
   }
 
-  // Row `row` (1-based) as cells, from capture-pane -e.
-  std::vector<ScreenCell> Cells(int row) {
-    std::string r = std::to_string(row - 1);
-    Finished f = RunCommand(dir, {"tmux", "-S", socket, "capture-pane", "-p", "-e", "-S", r, "-E", r});
-    std::vector<ScreenCell> cells;
-    int fg = -1, bg = -1;
-    const std::string& s = f.out;
-    for (std::size_t i = 0; i < s.size() && s[i] != '\n';) {
-      if (s[i] == '\x1b' && i + 1 < s.size() && s[i + 1] == '[') {
-        std::size_t m = s.find_first_of("ABCDEFGHJKSTfmnsu", i + 2);
-        std::string params = s.substr(i + 2, m - i - 2);
-        std::size_t p = 0;
-        while (p <= params.size()) {
-          std::size_t semi = params.find(';', p);
-          if (semi == std::string::npos) semi = params.size();
-          int n = params.empty() ? 0 : std::atoi(params.substr(p, semi - p).c_str());
-          if (n == 0) fg = bg = -1;
-          if ((n >= 30 && n <= 37) || (n >= 90 && n <= 97)) fg = n;
-          if (n == 39) fg = -1;
-          if ((n >= 40 && n <= 47) || (n >= 100 && n <= 107)) bg = n;
-          if (n == 49) bg = -1;
-          p = semi + 1;
-        }
-        i = m + 1;
-        continue;
-      }
-      unsigned char lead = static_cast<unsigned char>(s[i]);
-      std::size_t n = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : 4;
-      cells.push_back(ScreenCell{s.substr(i, n), fg, bg});
-      i += n;
-    }
-    return cells;
-  }
-
-  void SendKeys(const std::string& keys) { RunCommand(dir, {"tmux", "-S", socket, "send-keys", keys}); }
+  void SendKeys(const std::string& keys) { term::Tmux(pane, {"send-keys", "-t", "dr", keys}); }
 
   // The viewer's exit code once it has ended and its screen is drawn, -1 if
   // that does not happen in time.
   int WaitForExit() {
     for (int i = 0; i < 300; ++i) {
       std::string rc = ReadFile(dir / ".rc");
-      Finished title = RunCommand(dir, {"tmux", "-S", socket, "display-message", "-p", "#{pane_title}"});
-      if (!rc.empty() && rc.back() == '\n' && title.out == "viewer ended\n") return std::atoi(rc.c_str());
+      if (!rc.empty() && rc.back() == '\n' && term::Display(pane, "#{pane_title}") == "viewer ended") {
+        return std::atoi(rc.c_str());
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return -1;
@@ -186,22 +132,16 @@ std::string Repeat(const std::string& s, int n) {
 }
 
 // The colours of columns [from, to] of a row, when all of them agree.
-::testing::AssertionResult Coloured(const std::vector<ScreenCell>& cells, int from, int to, int fg, int bg) {
-  if (static_cast<int>(cells.size()) < to) return ::testing::AssertionFailure() << "row has " << cells.size() << " cells";
+::testing::AssertionResult Coloured(const term::Screen& screen, int row, int from, int to, int fg, int bg) {
   for (int i = from; i <= to; ++i) {
-    const ScreenCell& c = cells[static_cast<std::size_t>(i - 1)];
+    const term::ScreenCell& c = term::CellAt(screen, i, row);
+    if (!c.written) return ::testing::AssertionFailure() << "row " << row << " has no column " << i;
     if (c.fg != fg || c.bg != bg) {
       return ::testing::AssertionFailure() << "column " << i << " '" << c.glyph << "' is " << c.fg << "/" << c.bg
                                            << ", not " << fg << "/" << bg;
     }
   }
   return ::testing::AssertionSuccess();
-}
-
-std::string Glyphs(const std::vector<ScreenCell>& cells, int from, int to) {
-  std::string out;
-  for (int i = from; i <= to && i <= static_cast<int>(cells.size()); ++i) out += cells[static_cast<std::size_t>(i - 1)].glyph;
-  return out;
 }
 
 TEST(ViewOnTerminal, ShowsTheBulletinDayrollWrote) {
@@ -241,20 +181,19 @@ TEST(ViewOnTerminal, ShowsTheBulletinDayrollWrote) {
   EXPECT_EQ(screen.find("LATE NIGHT"), std::string::npos);
 
   // Yellow on blue for the frame; the columns of a caller's row in theirs.
-  for (int r = 1; r <= 5; ++r) EXPECT_TRUE(Coloured(tmux.Cells(r), 1, 78, 93, 44)) << "row " << r;
-  std::vector<ScreenCell> heading = tmux.Cells(6);
-  EXPECT_TRUE(Coloured(heading, 1, 6, 93, 43));
-  EXPECT_TRUE(Coloured(heading, 7, 10, 92, 43));
-  std::vector<ScreenCell> jane = tmux.Cells(7);
-  EXPECT_EQ(Glyphs(jane, 1, 14), "10:15 JANE DOE");
-  EXPECT_TRUE(Coloured(jane, 1, 5, 91, 40));
-  EXPECT_TRUE(Coloured(jane, 6, 14, 97, 40));
+  term::Screen cells = tmux.Capture();
+  for (int r = 1; r <= 5; ++r) EXPECT_TRUE(Coloured(cells, r, 1, 78, kBrightYellow, kAnsiBlue)) << "row " << r;
+  EXPECT_TRUE(Coloured(cells, 6, 1, 6, kBrightYellow, kYellow));
+  EXPECT_TRUE(Coloured(cells, 6, 7, 10, kBrightGreen, kYellow));
+  EXPECT_EQ(term::RowText(cells, 7, 1, 14), "10:15 JANE DOE");
+  EXPECT_TRUE(Coloured(cells, 7, 1, 5, kBrightRed, kAnsiBlack));
+  EXPECT_TRUE(Coloured(cells, 7, 6, 14, kAnsiWhite, kAnsiBlack));
   std::size_t where = rows[6].find("SPRINGFIELD");
   ASSERT_NE(where, std::string::npos);
-  EXPECT_TRUE(Coloured(jane, static_cast<int>(where) + 1, static_cast<int>(where) + 11, 95, 40));
+  EXPECT_TRUE(Coloured(cells, 7, static_cast<int>(where) + 1, static_cast<int>(where) + 11, kBrightMagenta, kAnsiBlack));
   std::size_t speed = rows[6].find("14400");
   ASSERT_NE(speed, std::string::npos);
-  EXPECT_TRUE(Coloured(jane, static_cast<int>(speed) + 1, static_cast<int>(speed) + 5, 96, 40));
+  EXPECT_TRUE(Coloured(cells, 7, static_cast<int>(speed) + 1, static_cast<int>(speed) + 5, kAnsiBrightCyan, kAnsiBlack));
 }
 
 TEST(ViewOnTerminal, PauseWaitsForAKeyAndTakesItsPromptAway) {
@@ -266,7 +205,7 @@ TEST(ViewOnTerminal, PauseWaitsForAKeyAndTakesItsPromptAway) {
   std::vector<std::string> rows = tmux.Rows();
   EXPECT_EQ(rows[0], "before-- press any key --");
   EXPECT_EQ(rows[1], "");
-  EXPECT_TRUE(Coloured(tmux.Cells(1), 7, 25, 97, 40)) << "the prompt is readable";
+  EXPECT_TRUE(Coloured(tmux.Capture(), 1, 7, 25, kAnsiWhite, kAnsiBlack)) << "the prompt is readable";
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_TRUE(ReadFile(dir.path / ".rc").empty()) << "still waiting";
 
@@ -275,7 +214,7 @@ TEST(ViewOnTerminal, PauseWaitsForAKeyAndTakesItsPromptAway) {
   rows = tmux.Rows();
   EXPECT_EQ(rows[0], "beforeafter");
   EXPECT_EQ(rows[1], "next");
-  EXPECT_TRUE(Coloured(tmux.Cells(1), 1, 11, 93, 40));
+  EXPECT_TRUE(Coloured(tmux.Capture(), 1, 1, 11, kBrightYellow, kAnsiBlack));
   EXPECT_EQ(tmux.Screen().find("press"), std::string::npos) << tmux.Screen();
 }
 
@@ -309,8 +248,7 @@ TEST(ViewOnTerminal, InTheBackgroundAPauseDoesNotStopIt) {
   std::vector<std::string> rows = tmux.Rows();
   EXPECT_EQ(rows[0], "text");
   EXPECT_EQ(rows[1], "after");
-  Finished wrap = RunCommand(dir.path, {"tmux", "-S", tmux.socket, "display-message", "-p", "#{wrap_flag}"});
-  EXPECT_EQ(wrap.out, "1\n") << "autowrap left off";
+  EXPECT_EQ(term::Display(tmux.pane, "#{wrap_flag}"), "1") << "autowrap left off";
 }
 
 // A terminal the viewer reads that is not its controlling one (started by
@@ -457,62 +395,23 @@ TEST(ViewAsText, ABinaryFileComesOutAsGlyphs) {
 // terminal; every byte it sends to the terminal, until it has ended.
 Finished RunOnPty(const std::filesystem::path& dir, const std::vector<std::string>& args) {
   Finished f;
-  int master = posix_openpt(O_RDWR | O_NOCTTY);
-  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+  e2e::Pty pty;
+  if (pty.slave_path.empty()) {
     ADD_FAILURE() << "no pseudo-terminal";
     return f;
   }
-  std::string slave_name = ptsname(master);
-  winsize size{};
-  size.ws_col = 80;
-  size.ws_row = 25;
-  ioctl(master, TIOCSWINSZ, &size);
-  // Held open here too, so the output is not lost when the viewer closes it.
-  int slave_keep = open(slave_name.c_str(), O_RDWR | O_NOCTTY);
-  std::vector<std::string> text = args;
-  std::vector<char*> argv;
-  for (std::string& a : text) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = fork();
-  if (pid == 0) {
-    setsid();
-    int slave = open(slave_name.c_str(), O_RDWR);
-    int in = open("/dev/null", O_RDONLY);
-    if (slave < 0 || in < 0 || chdir(dir.c_str()) != 0) _exit(126);
-    dup2(in, 0);
-    dup2(slave, 1);
-    dup2(slave, 2);
-    close(master);
-    close(slave_keep);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  bool ended = false;
-  int status = 0;
-  for (int idle = 0; idle < 400;) {
-    pollfd p{master, POLLIN, 0};
-    if (poll(&p, 1, 50) > 0) {
-      char buf[4096];
-      ssize_t n = read(master, buf, sizeof buf);
-      if (n > 0) {
-        f.out.append(buf, static_cast<std::size_t>(n));
-        continue;
-      }
-    }
-    if (ended) break;  // ended, and nothing more to read
-    if (waitpid(pid, &status, WNOHANG) == pid) {
-      ended = true;
-    } else {
-      ++idle;
-    }
-  }
-  if (!ended) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-  }
-  f.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  close(slave_keep);
-  close(master);
+  e2e::StartOptions options = RealClock();
+  options.program = args.at(0);
+  options.terminal = pty.slave_path;
+  options.input_from_terminal = false;
+  e2e::Child child;
+  e2e::StartProgram(child, dir, std::vector<std::string>(args.begin() + 1, args.end()), options);
+  e2e::TerminalReader terminal(pty.master.fd);
+  EXPECT_TRUE(e2e::WaitExit(child)) << "the viewer did not end";
+  // Its end closed the last of the slave: what it sent is all read then.
+  EXPECT_TRUE(terminal.WaitDrained());
+  f.exit_code = child.exit_code;
+  f.out = terminal.Seen();
   return f;
 }
 
@@ -530,23 +429,15 @@ TEST(ViewOnTerminal, ABinaryFileSendsNoRawBytes) {
 // The viewer with standard output on `out_fd` (a full device, a pipe no
 // one reads): its exit code and standard error.
 Finished RunToFd(const std::filesystem::path& dir, const std::vector<std::string>& args, int out_fd) {
-  std::vector<std::string> text = args;
-  std::vector<char*> argv;
-  for (std::string& a : text) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::filesystem::path err = dir / ".stderr";
-  pid_t pid = fork();
-  if (pid == 0) {
-    int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (e < 0 || chdir(dir.c_str()) != 0) _exit(126);
-    dup2(out_fd, 1);
-    dup2(e, 2);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
+  e2e::StartOptions options = RealClock();
+  options.program = args.at(0);
+  options.stdout_to = out_fd;
+  e2e::Child child;
+  e2e::StartProgram(child, dir, std::vector<std::string>(args.begin() + 1, args.end()), options);
+  e2e::WaitExit(child, e2e::kNoLimit);
   Finished f;
-  f.exit_code = WaitExit(pid);
-  f.err = ReadFile(err);
+  f.exit_code = child.exit_code;
+  f.err = child.output;
   return f;
 }
 
@@ -640,11 +531,8 @@ TEST(ViewExport, AnsiArtAndItsRecord) {
   TempDir dir;
   WriteFile(dir.path / "A.BBS", "@CLS@@1E@Hi\r\n@PAUSE@@0F@there");
   const std::string art = "\x1b[0m\x1b[2J\x1b[H\x1b[0;1;33;44mHi\x1b[0m\r\n\x1b[0;1;37;40mthere\x1b[0m\r\n";
-  // libfaketime preloaded as the runs of dayroll have it (tests/support/e2e.cpp).
-  Finished f = RunCommand(dir.path, {"env", "-u", "FAKETIME_SHARED", "LD_PRELOAD=" DAYROLL_FAKETIME_LIBRARY,
-                                     "FAKETIME=@1993-03-02 10:00:00", "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0",
-                                     ViewBinary(), "--ansi", "--author", "Sysop Smith", "--group=A group with a long name",
-                                     "A.BBS"});
+  Finished f = RunCommand(dir.path, {ViewBinary(), "--ansi", "--author", "Sysop Smith", "--group=A group with a long name",
+                                     "A.BBS"}, ClockAt("1993-03-02 10:00:00"));
   ASSERT_EQ(f.exit_code, 0) << f.err;
   ASSERT_EQ(f.out.size(), art.size() + 129);
   EXPECT_EQ(f.out.substr(0, art.size()), art);
@@ -665,17 +553,12 @@ TEST(ViewExport, AnsiArtAndItsRecord) {
 TEST(ViewExport, ThePagesTimeOfMaking) {
   TempDir dir;
   WriteFile(dir.path / "A.BBS", "shown\r\n");
-  const std::vector<std::string> at_1993 = {"env", "-u", "FAKETIME_SHARED", "LD_PRELOAD=" DAYROLL_FAKETIME_LIBRARY,
-                                            "FAKETIME=@1993-03-02 23:58:30", "TZ=UTC",
-                                            "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0", ViewBinary(), "--html"};
-  std::vector<std::string> args = at_1993;
-  args.insert(args.end(), {"--stamp", "A.BBS"});
-  Finished f = RunCommand(dir.path, args);
+  e2e::StartOptions at_1993 = ClockAt("1993-03-02 23:58:30");
+  at_1993.environment = {"TZ=UTC"};
+  Finished f = RunCommand(dir.path, {ViewBinary(), "--html", "--stamp", "A.BBS"}, at_1993);
   ASSERT_EQ(f.exit_code, 0) << f.err;
   EXPECT_NE(f.out.find("</div>\n</div>\n<p class=\"stamp\">Made 1993-03-02 23:58</p>\n</body>"), std::string::npos) << f.out;
-  args = at_1993;
-  args.push_back("A.BBS");
-  f = RunCommand(dir.path, args);
+  f = RunCommand(dir.path, {ViewBinary(), "--html", "A.BBS"}, at_1993);
   EXPECT_EQ(f.out.find("stamp\">"), std::string::npos) << "only when asked";
 }
 
@@ -845,7 +728,7 @@ std::string ExpectedRow(const std::string& line) {
          CodePoints(Trim(speed)) + "]";
 }
 
-bool HaveJq() { return std::system("jq --version >/dev/null 2>&1") == 0; }
+bool HaveJq() { return RunCommand(std::filesystem::current_path(), {"jq", "--version"}).exit_code == 0; }
 
 // Every bulletin dayroll writes reads back, through --json and jq, to the
 // callers it was made from: plain, hostile (markup, quotes, backslashes,

@@ -5,23 +5,25 @@
 
 #include <cstdio>
 
+#include "support/ansi_reader.h"
 #include "terminal/cp437.h"
 
 namespace view_test {
 
 namespace {
 
-// The PC colour of an ANSI colour number.
-int PcOfAnsi(int ansi) {
+// The PC colour of a terminal's colour index (0-7 ANSI, 8-15 bright).
+int PcOfIndex(int index) {
   constexpr int kPcOfAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  return kPcOfAnsi[ansi];
+  return kPcOfAnsi[index % 8] + (index >= 8 ? 8 : 0);
 }
 
-std::size_t Utf8Length(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if ((lead & 0xE0) == 0xC0) return 2;
-  if ((lead & 0xF0) == 0xE0) return 3;
-  return 4;
+// The viewer's only SGR forms: "0", and "0;FG;BG" with a foreground of
+// 30-37 or 90-97 and a background of 40-47.
+bool ViewerSgr(const std::vector<int>& p) {
+  if (p.size() == 1) return p[0] == 0;
+  return p.size() == 3 && p[0] == 0 && ((p[1] >= 30 && p[1] <= 37) || (p[1] >= 90 && p[1] <= 97)) && p[2] >= 40 &&
+         p[2] <= 47;
 }
 
 // A display file in an unnamed temporary file, positioned at its start.
@@ -52,15 +54,14 @@ std::vector<std::vector<TextCell>> ParseAnsiText(std::string_view text) {
       std::size_t m = text.find('m', i);
       EXPECT_NE(m, std::string_view::npos);
       if (m == std::string_view::npos) break;
-      std::string params(text.substr(i + 2, m - i - 2));
+      std::string_view params = text.substr(i + 2, m - i - 2);
       EXPECT_EQ(text.substr(i, 2), "\x1b[");
-      int fg = -1, bg = -1;
-      if (params == "0") {
-        attribute = kStartupAttribute;
-      } else if (std::sscanf(params.c_str(), "0;%d;%d", &fg, &bg) == 2 &&
-                 ((fg >= 30 && fg <= 37) || (fg >= 90 && fg <= 97)) && bg >= 40 && bg <= 47) {
-        int pc_fg = PcOfAnsi(fg % 10) + (fg >= 90 ? 8 : 0);
-        attribute = static_cast<unsigned char>(PcOfAnsi(bg - 40) << 4 | pc_fg);
+      std::vector<int> numbers = ansi::SgrParameters(params);
+      if (ViewerSgr(numbers)) {
+        ansi::SgrState sgr;
+        ansi::ApplySgr(sgr, numbers);
+        attribute = numbers.size() == 1 ? kStartupAttribute
+                                        : static_cast<unsigned char>(PcOfIndex(sgr.bg) << 4 | PcOfIndex(sgr.fg));
       } else {
         ADD_FAILURE() << "unexpected SGR: " << params;
       }
@@ -68,7 +69,7 @@ std::vector<std::vector<TextCell>> ParseAnsiText(std::string_view text) {
       continue;
     }
     EXPECT_GE(b, 0x20) << "control byte " << int{b} << " in the text";
-    std::size_t n = Utf8Length(b);
+    std::size_t n = ansi::Utf8Length(b);
     lines.back().push_back(TextCell{std::string(text.substr(i, n)), attribute});
     i += n;
   }
