@@ -45,16 +45,22 @@ e2e::StartOptions ClockAt(const std::string& when) {
   return options;
 }
 
-// Runs `args` (a program, looked for in PATH, and its arguments) in `dir`,
-// standard input /dev/null; standard output and error are kept apart.
+// Starts `args` (a program, looked for in PATH, and its arguments) in `dir`.
+void Start(e2e::Child& child, const std::filesystem::path& dir, const std::vector<std::string>& args,
+           e2e::StartOptions options) {
+  options.program = args.at(0);
+  e2e::StartProgram(child, dir, std::vector<std::string>(args.begin() + 1, args.end()), options);
+}
+
+// Runs `args` in `dir`, standard input /dev/null; standard output and
+// error are kept apart.
 Finished RunCommand(const std::filesystem::path& dir, const std::vector<std::string>& args,
                     e2e::StartOptions options = RealClock()) {
   // Run from inside a tmux, the tests' own tmux must still start a server of its own.
   unsetenv("TMUX");
-  options.program = args.at(0);
   options.collect_stdout = true;
   e2e::Child child;
-  e2e::StartProgram(child, dir, std::vector<std::string>(args.begin() + 1, args.end()), options);
+  Start(child, dir, args, options);
   e2e::WaitExit(child, e2e::kNoLimit);
   return {child.exit_code, child.standard_output, child.output};
 }
@@ -401,11 +407,10 @@ Finished RunOnPty(const std::filesystem::path& dir, const std::vector<std::strin
     return f;
   }
   e2e::StartOptions options = RealClock();
-  options.program = args.at(0);
   options.terminal = pty.slave_path;
   options.input_from_terminal = false;
   e2e::Child child;
-  e2e::StartProgram(child, dir, std::vector<std::string>(args.begin() + 1, args.end()), options);
+  Start(child, dir, args, options);
   e2e::TerminalReader terminal(pty.master.fd);
   EXPECT_TRUE(e2e::WaitExit(child)) << "the viewer did not end";
   // Its end closed the last of the slave: what it sent is all read then.
@@ -430,10 +435,9 @@ TEST(ViewOnTerminal, ABinaryFileSendsNoRawBytes) {
 // one reads): its exit code and standard error.
 Finished RunToFd(const std::filesystem::path& dir, const std::vector<std::string>& args, int out_fd) {
   e2e::StartOptions options = RealClock();
-  options.program = args.at(0);
   options.stdout_to = out_fd;
   e2e::Child child;
-  e2e::StartProgram(child, dir, std::vector<std::string>(args.begin() + 1, args.end()), options);
+  Start(child, dir, args, options);
   e2e::WaitExit(child, e2e::kNoLimit);
   Finished f;
   f.exit_code = child.exit_code;

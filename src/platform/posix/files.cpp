@@ -37,15 +37,8 @@ int OpenToShow(const char* path, int& error) {
 }
 
 int StandardHandle(StandardStream stream) {
-  switch (stream) {
-    case StandardStream::kInput:
-      return STDIN_FILENO;
-    case StandardStream::kOutput:
-      return STDOUT_FILENO;
-    case StandardStream::kError:
-      break;
-  }
-  return STDERR_FILENO;
+  constexpr int kHandles[] = {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO};  // in StandardStream's order
+  return kHandles[static_cast<int>(stream)];
 }
 
 bool IsTerminal(int handle) { return isatty(handle) != 0; }
