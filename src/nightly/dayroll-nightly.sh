@@ -4,7 +4,8 @@
 # Callers reading BULLETIN see last night's whole bulletin or tonight's,
 # never a part of either, also after a power loss; any failure leaves it
 # untouched and says which step failed, by message and exit code:
-#   0 done   2 arguments   3 the lock   4 dayroll   5 sync of the new file
+#   0 done   2 arguments (also: BULLETIN is one of dayroll's inputs)
+#   3 the lock or the new name   4 dayroll   5 sync of the new file
 #   6 rename   7 sync of the folder (the bulletin is tonight's already)
 # 1 is left out on purpose: it is dayroll's own code, and never ours.
 # See dayroll-nightly(1).
@@ -29,7 +30,9 @@ if [ -z "$board" ] || [ -z "$bulletin" ]; then usage; fi
 
 # The dayroll installed beside this script, else the one on the PATH: cron's
 # PATH has no /usr/local/bin.
-here=$(dirname -- "$0")
+# Made absolute before the cd below: a relative one would be looked up in
+# the board's folder, where any file named dayroll would be run.
+here=$(cd -- "$(dirname -- "$0")" && pwd)
 dayroll=dayroll
 [ -x "$here/dayroll" ] && dayroll=$here/dayroll
 
@@ -44,6 +47,21 @@ if [ -e "$bulletin" ] && [ ! -f "$bulletin" ]; then
   say "$bulletin: not a regular file"
   exit 2
 fi
+# dayroll refuses to write over its own inputs; the rename must not put
+# tonight's bulletin in their place either. The log is dayroll.cfg's first
+# line, as dayroll reads it: up to the CR, at most 14 characters. Asked
+# again before the rename: dayroll makes calls.dat during the night.
+log=$(head -n 1 dayroll.cfg 2>/dev/null | tr -d '\r' | cut -c 1-14)
+is_input() {
+  for input in dayroll.cfg calls.dat ${log:+"$log"}; do
+    if [ "$bulletin" -ef "$input" ]; then
+      say "$bulletin: it is $input, which dayroll reads or makes; the bulletin was left as it was"
+      return 0
+    fi
+  done
+  return 1
+}
+if is_input; then exit 2; fi
 folder=$(dirname -- "$bulletin")
 [ -d "$folder" ] || { say "$bulletin: its folder $folder does not exist"; exit 2; }
 # Beside the bulletin: a rename never leaves its file system.
@@ -76,6 +94,12 @@ for signal in TERM:143 HUP:129 INT:130; do
   trap "say 'stopped by SIG${signal%:*}; the bulletin was left as it was'; exit ${signal#*:}" "${signal%:*}"
 done
 
+# Whatever stands at the new name is not tonight's: a link left there would
+# have dayroll write through it and the rename put the link in place.
+if ! error=$(rm -f -- "$new" 2>&1) || [ -e "$new" ] || [ -L "$new" ]; then
+  say "cannot clear the new name $new: ${error##*: }; the bulletin was left as it was"
+  exit 3
+fi
 status=0
 "$dayroll" "$new" || status=$?
 if [ "$status" -ne 0 ]; then
@@ -88,6 +112,7 @@ if ! error=$(sync -- "$new" 2>&1); then
   say "cannot sync $new: ${error##*: }; the bulletin was left as it was"
   exit 5
 fi
+if is_input; then exit 2; fi
 # rename(2): the name moves from one whole file to the other at once.
 # -T: never into a folder of that name.
 if ! error=$(mv -fT -- "$new" "$bulletin" 2>&1); then

@@ -174,6 +174,54 @@ no folder for the bulletin|. NONE/B.BBS|dayroll-nightly: NONE/B.BBS: its folder 
 EOF2
 [ "$(find "$work/args" | wc -l)" -eq 2 ] || fail "a night with wrong arguments made $(find "$work/args")"
 
+# --- A bulletin that is one of dayroll's inputs, by name or through a link:
+# refused, and the input kept byte for byte (a rename would have put the
+# bulletin in its place).
+# case|bulletin (a name, or NAME->TARGET for a link)|the input named
+while IFS='|' read -r name spec input; do
+  new_board "$work/first.log"
+  rm "$board/ACTIVITY.LOG"
+  cp "$work/first.log" "$board/ACTIVITY.LOG"
+  : >"$board/calls.dat"
+  cp "$board/ACTIVITY.LOG" "$work/log.before"
+  cp "$board/dayroll.cfg" "$work/cfg.before"
+  bulletin=${spec%%->*}
+  [ "$bulletin" = "$spec" ] || ln -sf "${spec#*->}" "$board/$bulletin"
+  got=0
+  "$nightly" "$board" "$bulletin" >/dev/null 2>"$work/err" || got=$?
+  [ "$got" -eq 2 ] || fail "$name: exit $got, not 2: $(cat "$work/err")"
+  grep -q "it is $input, which dayroll reads or makes; the bulletin was left as it was\$" "$work/err" ||
+    fail "$name: said '$(cat "$work/err")'"
+  cmp -s "$board/ACTIVITY.LOG" "$work/log.before" || fail "$name: the activity log changed"
+  cmp -s "$board/dayroll.cfg" "$work/cfg.before" || fail "$name: dayroll.cfg changed"
+  [ ! -s "$board/calls.dat" ] || fail "$name: calls.dat holds $(wc -c <"$board/calls.dat") bytes"
+done <<EOF2
+the activity log|ACTIVITY.LOG|ACTIVITY.LOG
+dayroll.cfg|dayroll.cfg|dayroll.cfg
+calls.dat|calls.dat|calls.dat
+a link to the log|B.BBS->ACTIVITY.LOG|ACTIVITY.LOG
+EOF2
+
+# --- A link left at the new name is neither written through nor put in
+# the bulletin's place.
+new_board "$work/first.log"
+printf 'precious\n' >"$work/victim"
+ln -s "$work/victim" "$board/B.BBS.new"
+"$nightly" "$board" B.BBS >"$work/out" 2>&1 || fail "a night over a link at the new name: $(cat "$work/out")"
+[ "$(cat "$work/victim")" = precious ] || fail "a link at the new name was written through"
+[ ! -L "$board/B.BBS" ] || fail "a link at the new name became the bulletin"
+cmp -s "$board/B.BBS" "$work/first.BBS" || fail "a night over a link at the new name: B.BBS is not tonight's"
+
+# --- Started by a relative path from its own folder: the dayroll beside it
+# runs, never a file of that name in the board.
+new_board "$work/first.log"
+printf '#!/bin/sh\necho the board s own dayroll ran >&2\nexit 9\n' >"$board/dayroll"
+chmod +x "$board/dayroll"
+got=0
+(cd "$work/bin" && ./dayroll-nightly "$board" B.BBS) >"$work/out" 2>&1 || got=$?
+[ "$got" -eq 0 ] || fail "started by a relative path: exit $got: $(cat "$work/out")"
+cmp -s "$board/B.BBS" "$work/first.BBS" || fail "started by a relative path: B.BBS is not tonight's"
+
 # --- Failed nights: each leaves last night's bulletin byte for byte, takes
 # its new name away and says which step failed; a disk with room for one
 # bulletin is not a failure at all.
