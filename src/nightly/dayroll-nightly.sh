@@ -94,11 +94,16 @@ for signal in TERM:143 HUP:129 INT:130; do
   trap "say 'stopped by SIG${signal%:*}; the bulletin was left as it was'; exit ${signal#*:}" "${signal%:*}"
 done
 
-# Whatever stands at the new name is not tonight's: a link left there would
-# have dayroll write through it and the rename put the link in place.
-if ! error=$(rm -f -- "$new" 2>&1) || [ -e "$new" ] || [ -L "$new" ]; then
-  say "cannot clear the new name $new: ${error##*: }; the bulletin was left as it was"
-  exit 3
+# A link at the new name (a symbolic one, or another name of a file's)
+# would have dayroll write through it into another file, and the rename put
+# it in the bulletin's place: it goes. A plain file of its own stays for
+# dayroll, which empties it under its own lock (and waits for a run started
+# on it by hand).
+if [ -L "$new" ] || { [ -e "$new" ] && { [ ! -f "$new" ] || [ -n "$(find "$new" -prune -links +1)" ]; }; }; then
+  if ! error=$(rm -f -- "$new" 2>&1) || [ -e "$new" ] || [ -L "$new" ]; then
+    say "cannot clear the new name $new: ${error##*: }; the bulletin was left as it was"
+    exit 3
+  fi
 fi
 status=0
 "$dayroll" "$new" || status=$?

@@ -202,15 +202,18 @@ calls.dat|calls.dat|calls.dat
 a link to the log|B.BBS->ACTIVITY.LOG|ACTIVITY.LOG
 EOF2
 
-# --- A link left at the new name is neither written through nor put in
-# the bulletin's place.
-new_board "$work/first.log"
-printf 'precious\n' >"$work/victim"
-ln -s "$work/victim" "$board/B.BBS.new"
-"$nightly" "$board" B.BBS >"$work/out" 2>&1 || fail "a night over a link at the new name: $(cat "$work/out")"
-[ "$(cat "$work/victim")" = precious ] || fail "a link at the new name was written through"
-[ ! -L "$board/B.BBS" ] || fail "a link at the new name became the bulletin"
-cmp -s "$board/B.BBS" "$work/first.BBS" || fail "a night over a link at the new name: B.BBS is not tonight's"
+# --- A link left at the new name, symbolic or hard, is neither written
+# through nor put in the bulletin's place.
+for kind in -s ""; do
+  new_board "$work/first.log"
+  printf 'precious\n' >"$board/victim"
+  # shellcheck disable=SC2086  # no option for a hard link
+  ln $kind "$board/victim" "$board/B.BBS.new"
+  "$nightly" "$board" B.BBS >"$work/out" 2>&1 || fail "a night over a link ($kind) at the new name: $(cat "$work/out")"
+  [ "$(cat "$board/victim")" = precious ] || fail "a link ($kind) at the new name was written through"
+  [ ! -L "$board/B.BBS" ] || fail "a link ($kind) at the new name became the bulletin"
+  cmp -s "$board/B.BBS" "$work/first.BBS" || fail "a night over a link ($kind) at the new name: B.BBS is not tonight's"
+done
 
 # --- Started by a relative path from its own folder: the dayroll beside it
 # runs, never a file of that name in the board.
