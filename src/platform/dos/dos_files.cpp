@@ -421,7 +421,7 @@ bool OpenAgain(int handle, unsigned long ax, int& error) {
 bool EmptyFile(int handle, int& error) {
   bool device = false;
   if (!DeviceInformation(handle, device, error)) return false;
-  if (device) return true;
+  if (device) return true;  // CON, NUL...: nothing to empty
   if (!Seek(handle, 0, error)) return false;
   // The one write of no bytes: DOS ends the file where the handle stands.
   DosRegisters r;
@@ -515,7 +515,7 @@ bool ReadFileFacts(int handle, FileFacts& facts, int& error) {
   facts = FileFacts();
   bool device = false;
   if (!DeviceInformation(handle, device, error)) return false;
-  if (device) return true;
+  if (device) return true;  // a device: not regular, no size
   facts.regular = true;
   DosRegisters here;
   here.eax = 0x4201;  // CX:DX = 0 from where it stands: DX:AX is the position
