@@ -3,8 +3,15 @@
 // line with its date, a few activity lines without one, and a logoff.
 // Lines end in CR LF. The same arguments always give the same bytes.
 //
+// With --boards it writes instead the DOS differential's random boards
+// (tests/dos/differential_test.sh): in OUT, COUNT folders R001, R002, ...
+// each with a dayroll.cfg naming ACTIVITY.LOG (a board name of CP437 bytes)
+// and a short log of today 03/02/93 made of the lines a board writes and of
+// the ways they go wrong.
+//
 // Usage: dayroll_genlog [--size BYTES] [--today MM/DD/YY] [--today-calls N]
 //                       [--unnumbered PERCENT] [--years N] [--seed N] [--sparse] OUT
+//        dayroll_genlog --boards COUNT [--seed N] OUT
 //   --size         target size of the whole log (K, M, G suffixes: powers of
 //                  1024); past calls fill what today's calls leave. 0: only
 //                  today's calls.
@@ -14,8 +21,11 @@
 //   --years        how far back the past calls reach (default 6)
 //   --sparse       a file of --size zero bytes and no line end at all, made
 //                  with ftruncate (takes no disk space)
-// A summary goes to standard error.
+//   --boards       COUNT random boards (at most 999) into the folder OUT;
+//                  only --seed applies to them
+// A summary goes to standard error (not for --boards).
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -36,6 +46,7 @@ struct Options {
   int years = 6;
   std::uint64_t seed = 1;
   bool sparse = false;
+  std::uint64_t boards = 0;  // --boards COUNT; 0: a log
   const char* out = nullptr;
 };
 
@@ -257,7 +268,8 @@ std::uint64_t ParseSize(const char* text) {
 [[noreturn]] void Usage() {
   std::fprintf(stderr,
                "usage: dayroll_genlog [--size BYTES] [--today MM/DD/YY] [--today-calls N]\n"
-               "                      [--unnumbered PERCENT] [--years N] [--seed N] [--sparse] OUT\n");
+               "                      [--unnumbered PERCENT] [--years N] [--seed N] [--sparse] OUT\n"
+               "       dayroll_genlog --boards COUNT [--seed N] OUT\n");
   std::exit(2);
 }
 
@@ -294,6 +306,9 @@ Options ParseOptions(int argc, char** argv) {
       opt.seed = number();
     } else if (arg == "--sparse") {
       opt.sparse = true;
+    } else if (arg == "--boards") {
+      opt.boards = number();
+      if (opt.boards < 1 || opt.boards > 999) Usage();  // the folders' three digits
     } else if (!arg.empty() && arg[0] == '-') {
       Usage();
     } else if (opt.out == nullptr) {
@@ -321,10 +336,221 @@ std::string TodayCalls(const Options& opt, Rng& r, Counts& counts) {
   return today.buffer;
 }
 
+
+// ---- The differential's random boards ----------------------------------
+
+// Park and Miller's minimal standard generator, which these boards have
+// always been made with: a seed gives the boards it gave before, so the
+// rerun line of an old failure still makes the same boards.
+struct MinStd {
+  std::int64_t state;
+};
+
+// 0 .. n-1, scaled from the state as a double (the way the boards were
+// first drawn, which the seeds' boards depend on).
+int Draw(MinStd& g, std::size_t n) {
+  g.state = g.state * 48271 % 2147483647;
+  return static_cast<int>(static_cast<double>(g.state - 1) / 2147483646.0 * static_cast<double>(n));
+}
+
+bool Chance(MinStd& g, int percent) { return Draw(g, 1000) < percent * 10; }
+
+template <typename T, std::size_t N>
+T Choose(MinStd& g, const T (&pool)[N]) {
+  return pool[Draw(g, N)];
+}
+
+constexpr const char* kBoardToday = "03/02/93";
+constexpr const char* kBoardFirst[] = {"JOHN",  "MARY",  "ROBERT", "LINDA", "DAVID", "SUSAN",
+                                       "KEVIN", "DONNA", "ERIC",   "AMY",   "RAY",   "AL"};
+constexpr const char* kBoardLast[] = {"SMITH", "JONES", "KLEIN", "O'BRIEN", "VAN DYKE", "MORENO", "WHITE", "NG"};
+// A town with " - " in it, as the separator before the town.
+constexpr const char* kBoardPlaces[] = {"SPRINGFIELD, IL", "RIVERTON, WY",         "OAK PARK, IL",
+                                        "SAN ANTONIO, TX", "NEW CALLER",           "COLORADO SPRINGS, CO",
+                                        "BATON ROUGE, LA - EAST", "ERIE, PA"};
+constexpr int kBoardSpeeds[] = {300, 1200, 2400, 9600, 14400, 28800};
+constexpr int kOtherYears[] = {88, 89, 90, 91, 92, 93, 94, 95, 96, 97, 98, 99, 0, 1, 2, 3, 4, 5};
+// Dates that share most of today's bytes but are not it, and a few that
+// hold it inside something longer (which are of today).
+constexpr const char* kNearToday[] = {"03/02/92", "03/02/39", "03/20/93", "30/02/93",  "03/03/93", "3/02/93",
+                                      "03/2/93",  "03-02-93", "03/02/9",  "03.02.93",  "03/02 93", "0302/93",
+                                      "03/0/93",  "03/02/930", "103/02/93", "03/02/9303/02/93"};
+constexpr const char* kLineEnds[] = {"\r\n", "\r\n", "\r\n", "\r", "\n", "\n\r", "\r\r\n"};
+
+std::string OtherDate(MinStd& g) {
+  for (;;) {
+    int month = 1 + Draw(g, 12);
+    int day = 1 + Draw(g, 31);
+    int year = Choose(g, kOtherYears);
+    char text[40];  // room for any int, as the compiler asks
+    std::snprintf(text, sizeof text, "%02d/%02d/%02d", month, day, year);
+    if (std::string_view(text) != kBoardToday) return text;
+  }
+}
+
+// A time in one of the spellings boards use, or none.
+std::string BoardStamp(MinStd& g) {
+  int hour = Draw(g, 24);
+  int minute = Draw(g, 60);
+  int kind = Draw(g, 10);
+  char text[40];
+  if (kind < 7) {
+    std::snprintf(text, sizeof text, "%02d:%02d ", hour, minute);
+  } else if (kind == 7) {
+    std::snprintf(text, sizeof text, "%d:%02d ", hour, minute);
+  } else if (kind == 8) {
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d ", hour, minute, Draw(g, 60));
+  } else {
+    return "";
+  }
+  return text;
+}
+
+// A caller line, now and then without "[n]", the town, the speed, "bps"
+// or the date, or with a "[" in front.
+std::string BoardCaller(MinStd& g, const std::string& date) {
+  std::string line = BoardStamp(g);
+  line += Choose(g, kBoardFirst);
+  line += ' ';
+  line += Choose(g, kBoardLast);
+  if (Chance(g, 75)) line += " [" + std::to_string(1 + Draw(g, 3000)) + "]";
+  if (!Chance(g, 5)) line += std::string(" - ") + Choose(g, kBoardPlaces);
+  if (!Chance(g, 5)) line += " at " + std::to_string(Choose(g, kBoardSpeeds));
+  if (!Chance(g, 15)) line += " bps";
+  if (!Chance(g, 3)) line += " " + date;
+  if (Chance(g, 2)) line.insert(0, "[");
+  return line;
+}
+
+// A line that is no caller's; one kind carries a date, today's or not.
+std::string BoardActivity(MinStd& g) {
+  int kind = Draw(g, 6);
+  if (kind == 5) return "";
+  std::string line = BoardStamp(g);
+  switch (kind) {
+    case 0:
+      line += "Read message area " + std::to_string(1 + Draw(g, 20));
+      break;
+    case 1:
+      line += std::string("Logoff: ") + Choose(g, kBoardFirst);
+      line += ", " + std::to_string(Draw(g, 60)) + " minutes";
+      break;
+    case 2:
+      line += "Downloaded ZMODEM: GAMES42.ZIP";
+      break;
+    case 3:
+      line += "Carrier lost at " + std::to_string(Choose(g, kBoardSpeeds)) + " bps ";
+      line += Chance(g, 50) ? std::string(kBoardToday) : OtherDate(g);
+      break;
+    default:
+      line += "Entered message to SYSOP";
+      break;
+  }
+  return line;
+}
+
+// A line of `length` characters with `date` starting at column `at`
+// (1-based), where it fits.
+std::string BoardLongLine(MinStd& g, std::size_t length, std::size_t at, const std::string& date) {
+  std::string line = BoardCaller(g, OtherDate(g));
+  while (line.size() < length) {
+    line += ' ';
+    for (int i = 0; i < 100; ++i) line += "-=";
+  }
+  line.resize(length);
+  if (at - 1 + date.size() <= length) line.replace(at - 1, date.size(), date);
+  return line;
+}
+
+std::string BoardLine(MinStd& g) {
+  int kind = Draw(g, 100);
+  if (kind < 18) return BoardCaller(g, kBoardToday);
+  if (kind < 43) return BoardCaller(g, OtherDate(g));
+  if (kind < 50) return BoardCaller(g, Choose(g, kNearToday));
+  if (kind < 88) return BoardActivity(g);
+  // Past 132 characters, the date before, across or after column 132.
+  auto length = static_cast<std::size_t>(133 + Draw(g, 170));
+  auto anywhere = static_cast<std::size_t>(1 + Draw(g, length - 8));
+  int pick = Draw(g, 42);  // columns 100 to 140, or anywhere
+  std::size_t at = pick < 41 ? static_cast<std::size_t>(100 + pick) : anywhere;
+  std::string date = Chance(g, 80) ? std::string(kBoardToday) : std::string(Choose(g, kNearToday));
+  return BoardLongLine(g, length, at, date);
+}
+
+// Control bytes but CR, LF and Ctrl-Z, and the CP437 bytes above 127.
+std::string NoiseBytes() {
+  std::string bytes;
+  for (int c = 0; c < 256; ++c) {
+    if ((c < 32 && c != '\r' && c != '\n' && c != 0x1A) || c >= 127) bytes += static_cast<char>(c);
+  }
+  return bytes;
+}
+
+std::string BoardLog(MinStd& g) {
+  static const std::string noise = NoiseBytes();
+  int size = Draw(g, 100);
+  int lines = size < 3 ? 0 : size < 73 ? Draw(g, 30) : size < 91 ? 30 + Draw(g, 120) : 250 + Draw(g, 450);
+  int mode = Draw(g, 10);  // 0-4 CR LF, 5 LF only, 6 CR only, 7-9 mixed
+  std::string text;
+  for (int i = 1; i <= lines; ++i) {
+    std::string line = BoardLine(g);
+    if (Chance(g, 4)) {
+      int bytes = 1 + Draw(g, 3);
+      for (int k = 0; k < bytes; ++k) {
+        char c = noise[static_cast<std::size_t>(Draw(g, noise.size()))];
+        line.insert(static_cast<std::size_t>(Draw(g, line.size() + 1)), 1, c);
+      }
+    }
+    std::string end = mode <= 4 ? "\r\n" : mode == 5 ? "\n" : mode == 6 ? "\r" : Choose(g, kLineEnds);
+    if (i == lines && Chance(g, 20)) end.clear();  // the last line without its end
+    text += line + end;
+  }
+  // A date broken by a line end.
+  if (Chance(g, 3)) text += "10:00 CUT [1] - HERE at 2400 bps 03/0\r\n2/93\r\n";
+  if (Chance(g, 8)) text.insert(static_cast<std::size_t>(Draw(g, text.size() + 1)), 1, '\x1A');
+  if (Chance(g, 5)) text += '\x1A';
+  return text;
+}
+
+// Up to 40 characters: letters, digits, punctuation and CP437 bytes.
+std::string BoardName(MinStd& g) {
+  std::string chars = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789  -'!.";
+  for (int c = 128; c <= 254; ++c) chars += static_cast<char>(c);
+  std::string name;
+  for (int n = Draw(g, 41); n > 0; --n) name += chars[static_cast<std::size_t>(Draw(g, chars.size()))];
+  return name;
+}
+
+void WriteWhole(const std::string& path, const std::string& bytes) {
+  Out o;
+  o.fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (o.fd < 0) Fail(path.c_str());
+  o.buffer = bytes;
+  FlushOut(o);
+  if (close(o.fd) != 0) Fail(path.c_str());
+}
+
+void WriteBoards(const Options& opt) {
+  if (mkdir(opt.out, 0777) != 0 && errno != EEXIST) Fail(opt.out);
+  MinStd g{static_cast<std::int64_t>(opt.seed % 2147483646 + 1)};
+  for (std::uint64_t n = 1; n <= opt.boards; ++n) {
+    char name[8];
+    std::snprintf(name, sizeof name, "R%03u", static_cast<unsigned>(n));
+    std::string dir = std::string(opt.out) + "/" + name;
+    if (mkdir(dir.c_str(), 0777) != 0) Fail(dir.c_str());
+    WriteWhole(dir + "/dayroll.cfg", "ACTIVITY.LOG\r\n" + BoardName(g) + "\r\n");
+    WriteWhole(dir + "/ACTIVITY.LOG", BoardLog(g));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   Options opt = ParseOptions(argc, argv);
+  if (opt.boards > 0) {
+    WriteBoards(opt);
+    return 0;
+  }
   int fd = open(opt.out, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) Fail(opt.out);
 

@@ -174,7 +174,9 @@ report() {
       read = m["readonly_BIG"] - m["readonly_EMPTY"]
       printf "\n   dayroll scan  (big - empty log): %7.3f s\n", s(scan)
       printf "   read-only     (big - empty log): %7.3f s\n", s(read)
-      if (read > 0) printf "   ratio dayroll / read-only:       %7.2f   (target <= 2: %s)\n", scan / read, (scan / read <= 2) ? "met" : "MISSED"
+      # A difference below 0 is the spread between runs, not a cost: no ratio.
+      if (read > 0 && scan >= 0) printf "   ratio dayroll / read-only:       %7.2f   (target <= 2: %s)\n", scan / read, (scan / read <= 2) ? "met" : "MISSED"
+      else printf "   ratio dayroll / read-only:       none (a difference of 0 or less: smaller than the spread of the runs)\n"
       printf "   dayroll on the empty log:        %7.3f s   (the 1.5 s title and the rest of a run)\n", s(m["dayroll_EMPTY"])
       printf "\n   one pass over the log, FindByte:               %7.3f s (readonlyF - readonly)\n", s(m["readonlyF_BIG"] - m["readonly_BIG"])
       printf "   one pass over the log, REPNE SCASB:           %7.3f s (readonlyS - readonly)\n", s(m["readonlyS_BIG"] - m["readonly_BIG"])
@@ -200,7 +202,9 @@ wall_report() {
       read = m["readonly_BIG"] - m["readonly_EMPTY"]
       printf "\n   dayroll scan  (big - empty log): %7.3f s\n", scan / 1000
       printf "   read-only     (big - empty log): %7.3f s\n", read / 1000
-      if (read > 0) printf "   ratio dayroll / read-only:       %7.2f   (target <= 2: %s)\n", scan / read, (scan / read <= 2) ? "met" : "MISSED"
+      # A difference below 0 is the spread between runs, not a cost: no ratio.
+      if (read > 0 && scan >= 0) printf "   ratio dayroll / read-only:       %7.2f   (target <= 2: %s)\n", scan / read, (scan / read <= 2) ? "met" : "MISSED"
+      else printf "   ratio dayroll / read-only:       none (a difference of 0 or less: smaller than the spread of the runs)\n"
     }' "$1"
 }
 size=$(stat -c %s "$out/DAYROLL.COM")

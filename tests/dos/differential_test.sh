@@ -13,9 +13,10 @@
 # that user cannot reach WORK_DIR. DOS runs where $DOS_EMULATOR and
 # $DOS_DISK say (run_dos.sh); on a FAT image, a file of mode 0444 has
 # DOS's read-only attribute instead. Exit 77 (skipped) when a tool is
-# missing.
+# missing. The random boards come from the benchmark's log generator
+# (bench/genlog.cpp, --boards), built by the build as dayroll_test_genlog.
 #
-#   differential_test.sh LINUX_DAYROLL [WORK_DIR]
+#   differential_test.sh LINUX_DAYROLL GENLOG [WORK_DIR]
 #
 # Environment: DAYROLL_DIFF_SEED (the random round's seed, default 1993),
 # DAYROLL_DIFF_BOARDS (how many random boards, default 300),
@@ -24,11 +25,12 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-if [ $# -lt 1 ]; then
-  echo "usage: $0 LINUX_DAYROLL [WORK_DIR]" >&2
+if [ $# -lt 2 ]; then
+  echo "usage: $0 LINUX_DAYROLL GENLOG [WORK_DIR]" >&2
   exit 2
 fi
 linux=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+genlog=$2
 seed=${DAYROLL_DIFF_SEED:-1993}
 random_boards=${DAYROLL_DIFF_BOARDS:-300}
 sessions=${DAYROLL_DIFF_SESSIONS:-2}
@@ -53,8 +55,8 @@ preload=$(faketime_library)
 as_other_user
 
 made_work=
-if [ $# -ge 2 ]; then
-  work=$2
+if [ $# -ge 3 ]; then
+  work=$3
   mkdir -p "$work"
   rm -rf "$work/build" "$work/boards" "$work/linux" "$work"/dos[0-9]*
 else
@@ -227,7 +229,9 @@ config SUBDIRS LOGS/WC.LOG  # DOS takes / for \ too
 cp "$boards/SEVDAYS/ACTIVITY.LOG" "$boards/SUBDIRS/LOGS/WC.LOG"
 
 table=$(cd "$boards" && printf '%s\n' */ | tr -d /)
-perl "$here/differential_logs.pl" "$seed" "$random_boards" "$boards"
+if [ "$random_boards" -gt 0 ]; then
+  "$genlog" --boards "$random_boards" --seed "$seed" "$boards"
+fi
 for dir in "$boards"/R[0-9][0-9][0-9]; do
   [ -d "$dir" ] || continue
   printf 'BULL.BBS' >"$dir.args"
@@ -366,7 +370,7 @@ done
 echo "$checked of ${#names[@]} boards compared ($(wc -w <<<"$table") from the table, $random_boards random, seed $seed); $sessions ${DOS_EMULATOR:-dosbox} session(s) on a ${DOS_DISK:-folder}, clock x$rate; runs took $run_seconds s"
 if [ "$dos_failed" -ne 0 ] || [ "$failures" -gt 0 ]; then
   echo "$failures difference(s); the boards and runs are in $work"
-  echo "rerun: DOS_EMULATOR=${DOS_EMULATOR:-dosbox} DOS_DISK=${DOS_DISK:-folder} DAYROLL_DIFF_SEED=$seed DAYROLL_DIFF_BOARDS=$random_boards $0 $1 $work"
+  echo "rerun: DOS_EMULATOR=${DOS_EMULATOR:-dosbox} DOS_DISK=${DOS_DISK:-folder} DAYROLL_DIFF_SEED=$seed DAYROLL_DIFF_BOARDS=$random_boards $0 $1 $2 $work"
   exit 1
 fi
 echo "all boards the same on both builds"

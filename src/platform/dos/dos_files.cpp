@@ -140,13 +140,22 @@ bool LockCall(int handle, unsigned action, int& error) {
   return Call(r, error);
 }
 
-// A character device, by its device information (int 21h AX=4400h, bit 7).
-bool IsDevice(int handle) {
+// Whether the handle is a character device, by its device information
+// (int 21h AX=4400h, DX bit 7).
+bool DeviceInformation(int handle, bool& device, int& error) {
   DosRegisters r;
   r.eax = 0x4400;
   r.ebx = static_cast<unsigned long>(handle);
+  if (!Call(r, error)) return false;
+  device = (r.edx & 0x80u) != 0;
+  return true;
+}
+
+// A character device; a handle DOS cannot tell about is taken for a file.
+bool IsDevice(int handle) {
+  bool device = false;
   int error = 0;
-  return Call(r, error) && (r.edx & 0x80u) != 0;
+  return DeviceInformation(handle, device, error) && device;
 }
 
 // A wildcard in a name: DOS makes no file of it.
@@ -286,10 +295,8 @@ namespace {
 // at that length gives them back. Best effort: the failure stands.
 void DropUnwritten(int handle) {
   int ignored = 0;
-  DosRegisters end;
-  end.eax = 0x4202;
-  end.ebx = static_cast<unsigned long>(handle);
-  if (!Call(end, ignored)) return;
+  unsigned long length = 0;
+  if (!FileLength(handle, length, ignored)) return;
   DosRegisters cut;
   cut.eax = 0x4000;
   cut.ebx = static_cast<unsigned long>(handle);
@@ -412,11 +419,9 @@ bool OpenAgain(int handle, unsigned long ax, int& error) {
 }  // namespace
 
 bool EmptyFile(int handle, int& error) {
-  DosRegisters info;  // IOCTL: DX bit 7 set for a device
-  info.eax = 0x4400;
-  info.ebx = static_cast<unsigned long>(handle);
-  if (!Call(info, error)) return false;
-  if ((info.edx & 0x80u) != 0) return true;
+  bool device = false;
+  if (!DeviceInformation(handle, device, error)) return false;
+  if (device) return true;  // CON, NUL...: nothing to empty
   if (!Seek(handle, 0, error)) return false;
   // The one write of no bytes: DOS ends the file where the handle stands.
   DosRegisters r;
@@ -508,21 +513,17 @@ bool ReadFileFacts(int handle, FileFacts& facts, int& error) {
   // stays false. The size is where a seek to the end lands (int 21h
   // AX=4202h), the handle put back where it stood after.
   facts = FileFacts();
-  DosRegisters info;
-  info.eax = 0x4400;
-  info.ebx = static_cast<unsigned long>(handle);
-  if (!Call(info, error)) return false;
-  if ((info.edx & 0x80u) != 0) return true;  // a device
+  bool device = false;
+  if (!DeviceInformation(handle, device, error)) return false;
+  if (device) return true;  // a device: not regular, no size
   facts.regular = true;
   DosRegisters here;
   here.eax = 0x4201;  // CX:DX = 0 from where it stands: DX:AX is the position
   here.ebx = static_cast<unsigned long>(handle);
   if (!Call(here, error)) return false;
-  DosRegisters end;
-  end.eax = 0x4202;
-  end.ebx = static_cast<unsigned long>(handle);
-  if (!Call(end, error)) return false;
-  facts.size = static_cast<long long>(((end.edx & 0xFFFFu) << 16) | (end.eax & 0xFFFFu));
+  unsigned long length = 0;
+  if (!FileLength(handle, length, error)) return false;
+  facts.size = static_cast<long long>(length);
   DosRegisters back;
   back.eax = 0x4200;
   back.ebx = static_cast<unsigned long>(handle);
