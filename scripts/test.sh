@@ -96,7 +96,9 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 # log of its last run), the fuzzing time and findings, and the logs.
 tests_passed() {
   local log=$1/Testing/Temporary/LastTest.log
-  printf '%s of %s tests passed' "$(grep -c '^Test Passed\.$' "$log")" "$(grep -cE '^[0-9]+/[0-9]+ Test: ' "$log")"
+  # A test passed by its output (PASS_REGULAR_EXPRESSION) says so with a
+  # reason instead.
+  printf '%s of %s tests passed' "$(grep -cE '^Test (Passed\.|Pass Reason:)$' "$log")" "$(grep -cE '^[0-9]+/[0-9]+ Test: ' "$log")"
 }
 fuzz_runs() {
   local log target runs
