@@ -99,20 +99,30 @@ rows=$(grep -ac '^@0C@' "$c/BIG/BULL.BBS" || true)
 # each, its wall clock, the empty log's session taken off the big log's.
 # DOSBox's emulated clock runs slow for a while after dayroll's idle title
 # wait, which the ticks above cannot see; the host's clock is not fooled.
-echo "== $rounds rounds of one DOSBox session a run, timed by the host's clock"
-: >"$tmp/wall.txt"
-for ((r = 0; r <= rounds; r++)); do
-  for run in "dayroll DAYROLL.COM BULL.BBS" "readonly READONLY.COM ACT.LOG"; do
-    read -r name program argument <<<"$run"
-    for board in BIG EMPTY; do
-      started=$(date +%s%N)
-      DOSBOX_RESULTS=$tmp/wall-results "$root/tests/dos/run_dosbox.sh" "$c" \
-        "CD \\$board"$'\r\n'"C:\\$program $argument" "$at" >"$tmp/harness.log" 2>&1 ||
-        { cat "$tmp/harness.log"; exit 1; }
-      [ "$r" -eq 0 ] || echo "${name}_$board $((($(date +%s%N) - started) / 1000000))" >>"$tmp/wall.txt"
+# wall_rounds EMULATOR OUT: the four runs, one session each, rounds + 1
+# times (the first a warm-up), each run's milliseconds into OUT: for DOSBox
+# the host's clock around the session, for QEMU its own run, boot to
+# power-off (making the disk image is left out).
+wall_rounds() {
+  local emulator=$1 out=$2 r run name program argument board started ms
+  : >"$out"
+  for ((r = 0; r <= rounds; r++)); do
+    for run in "dayroll DAYROLL.COM BULL.BBS" "readonly READONLY.COM ACT.LOG"; do
+      read -r name program argument <<<"$run"
+      for board in BIG EMPTY; do
+        started=$(date +%s%N)
+        DOSBOX_RESULTS=$tmp/wall-results "$root/tests/dos/run_dos.sh" --emulator "$emulator" "$c" \
+          "CD \\$board"$'\r\n'"C:\\$program $argument" "$at" >"$tmp/harness.log" 2>&1 ||
+          { cat "$tmp/harness.log"; exit 1; }
+        ms=$((($(date +%s%N) - started) / 1000000))
+        [ "$emulator" != freedos ] || ms=$(cat "$tmp/wall-results/session_ms")
+        [ "$r" -eq 0 ] || echo "${name}_$board $ms" >>"$out"
+      done
     done
   done
-done
+}
+echo "== $rounds rounds of one DOSBox session a run, timed by the host's clock"
+wall_rounds dosbox "$tmp/wall.txt"
 
 # The same under a real DOS kernel, FreeDOS in QEMU (tests/dos/run_dos.sh
 # --emulator freedos), where its boot floppy and QEMU are there: one session
@@ -134,18 +144,7 @@ if have_tools qemu-system-i386 fsck.fat mcopy mkfs.fat perl &&
   fi
   cp "$c/TIMES.TXT" "$tmp/times-freedos.txt"
   echo "== $rounds rounds of one FreeDOS session a run, timed by the host's clock"
-  : >"$tmp/wall-freedos.txt"
-  for ((r = 0; r <= rounds; r++)); do
-    for run in "dayroll DAYROLL.COM BULL.BBS" "readonly READONLY.COM ACT.LOG"; do
-      read -r name program argument <<<"$run"
-      for board in BIG EMPTY; do
-        DOSBOX_RESULTS=$tmp/wall-results "$root/tests/dos/run_dos.sh" --emulator freedos "$c" \
-          "CD \\$board"$'\r\n'"C:\\$program $argument" "$at" >"$tmp/harness.log" 2>&1 ||
-          { cat "$tmp/harness.log"; exit 1; }
-        [ "$r" -eq 0 ] || echo "${name}_$board $(cat "$tmp/wall-results/session_ms")" >>"$tmp/wall-freedos.txt"
-      done
-    done
-  done
+  wall_rounds freedos "$tmp/wall-freedos.txt"
 else
   echo "== FreeDOS left out: ${tools_hint:-no FreeDOS boot floppy (DAYROLL_FREEDOS_IMAGE)}"
 fi
