@@ -1,6 +1,7 @@
 #include "support/e2e.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <stdlib.h>
 #include <semaphore.h>
@@ -256,6 +257,10 @@ void StartProgram(Child& child, const std::filesystem::path& dir, const std::vec
       signal(SIGXFSZ, SIG_IGN);
     }
     for (int fd : options.closed) close(fd);
+    if (options.user >= 0) {
+      const auto id = static_cast<uid_t>(options.user);
+      if (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(id)) != 0 || setuid(id) != 0) _exit(126);
+    }
     execve(argv[0], argv.data(), env.data());
     _exit(127);
   }

@@ -84,6 +84,12 @@ struct StartOptions {
   // RLIMIT_FSIZE for the process, with SIGXFSZ ignored so a write past it
   // fails with EFBIG: a disk that fills up mid-run.
   rlim_t file_size_limit = RLIM_INFINITY;
+  // Another user to run as (its id, and the same number as its only
+  // group), as `setpriv --reuid --regid --clear-groups` does: what root may
+  // write, that user may not. Files the options name are opened before,
+  // as by the shell that runs setpriv. Only root can (else exit 126); -1:
+  // this process's user.
+  int user = -1;
 };
 
 // Runs the program in `dir` with `args` (the program name is added) and
