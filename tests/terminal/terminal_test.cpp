@@ -607,3 +607,44 @@ TEST(TmuxCapture, CellsAndColours) {
 }
 
 }  // namespace
+
+// The form the tests that are not C++ read a screen in: a row's written
+// cells, a tab, a foreground and background digit per cell.
+TEST(TmuxCapture, TheFormOtherTestsRead) {
+  const std::string capture = "\x1b[1;33;44mHi\x1b[0m t\x1b[38;5;200mX\x1b[0;97;41m\xe2\x96\x91\n\n";
+  EXPECT_EQ(term::ScreenForm(term::ParseCapture(capture, 6, 3)), "Hi tX░\tb4b4----?-f1\n\t\n\t\n");
+}
+
+// dayroll_test_tmux_screen, as the scripts drive it: start a command, wait
+// for a text, type, wait for the end and its exit code, read the screen.
+TEST(TmuxScreenTool, DrivesAPaneAndReadsItBack) {
+  const std::string tool = DAYROLL_TEST_TMUX_SCREEN_BINARY;
+  e2e::TempDir dir;
+  const std::string socket = (dir.path / "tmux.sock").string();
+  auto run = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), socket);
+    return term::RunCommand(tool, args);
+  };
+  term::CommandResult r =
+      run({"start", dir.path.string(), "sh", "-c", "echo ready; read x; printf '\\033[31m%s' \"$x\"; exit 3"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  r = run({"show", "ready"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "ready\t----------");
+  EXPECT_EQ(run({"keys", "yes", "Enter"}).status, 0);
+  r = run({"end"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "3\n");
+  r = run({"show"});
+  std::vector<std::string> rows;
+  for (std::size_t from = 0, to; (to = r.out.find('\n', from)) != std::string::npos; from = to + 1) {
+    rows.push_back(r.out.substr(from, to - from));
+  }
+  ASSERT_EQ(rows.size(), 25u) << r.out;
+  EXPECT_EQ(rows[1], "yes\t------");  // the typing, echoed
+  EXPECT_EQ(rows[2], "yes\t1-1-1-");
+  EXPECT_EQ(run({"stop"}).status, 0);
+  r = run({"show"});
+  EXPECT_EQ(r.status, 1) << "no server to read";
+  EXPECT_NE(r.err.find("dayroll_test_tmux_screen: "), std::string::npos) << r.err;
+}

@@ -19,6 +19,12 @@ namespace {
 
 const ScreenCell kOutside{};
 
+char ColourDigit(int colour) {
+  if (colour == kDefaultColour) return '-';
+  if (colour < 0 || colour > 15) return '?';
+  return "0123456789abcdef"[colour];
+}
+
 }  // namespace
 
 Screen ParseCapture(std::string_view capture, int columns, int rows) {
@@ -86,6 +92,23 @@ std::string Dump(const Screen& s) {
     text += std::to_string(y) + "|" + RowText(s, y) + "|\n";
   }
   return text;
+}
+
+std::string ScreenForm(const Screen& s) {
+  std::string form;
+  for (int y = 1; y <= s.rows; ++y) {
+    int written = 0;
+    while (written < s.columns && CellAt(s, written + 1, y).written) ++written;
+    std::string colours;
+    for (int x = 1; x <= written; ++x) {
+      const ScreenCell& cell = CellAt(s, x, y);
+      form += cell.glyph;
+      colours += ColourDigit(cell.fg);
+      colours += ColourDigit(cell.bg);
+    }
+    form += '\t' + colours + '\n';
+  }
+  return form;
 }
 
 CommandResult RunCommand(const std::string& program, const std::vector<std::string>& args) {

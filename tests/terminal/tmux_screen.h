@@ -45,6 +45,12 @@ std::string RowText(const Screen& s, int row, int from, int to);
 std::string RowText(const Screen& s, int row);
 // The whole screen as text, one line per row, for failure messages.
 std::string Dump(const Screen& s);
+// The screen as the tests outside C++ read it (dayroll_test_tmux_screen's
+// form): a line per row, the row's written cells as UTF-8 glyphs, a tab,
+// then two characters per cell, its foreground and background as a hex
+// digit of ansi_reader.h's 16 colours ('-' the terminal's default colour,
+// '?' one beyond the 16).
+std::string ScreenForm(const Screen& s);
 
 struct CommandResult {
   int status = -1;  // exit code, or 128 + signal

@@ -3,7 +3,9 @@
 programs nobody here wrote: the page in headless Chromium (its DOM and a
 screenshot), the .ANS in pyte (a terminal emulator) and in ansilove.
 
-Usage: publish_test.py DAYROLL DAYROLL_VIEW SOURCE_DIR [unittest arguments]
+Usage: publish_test.py DAYROLL DAYROLL_VIEW SCREEN_TOOL SOURCE_DIR [unittest arguments]
+SCREEN_TOOL is dayroll_test_tmux_screen (tests/terminal), the tests' one
+reader of a terminal's cells and colours.
 Environment: DAYROLL_FAKETIME_LIBRARY, the libfaketime to preload.
 Exit code 77 (a skip) when a tool it needs is not installed; 1 under CI=true.
 """
@@ -15,10 +17,9 @@ import struct
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
-DAYROLL, VIEW, SOURCE = (os.path.abspath(a) for a in sys.argv[1:4])
+DAYROLL, VIEW, SCREEN_TOOL, SOURCE = (os.path.abspath(a) for a in sys.argv[1:5])
 # Where scripts/tools.sh found libfaketime at configure time (ctest's
 # environment; tests/CMakeLists.txt).
 FAKETIME_LIBRARY = os.environ.get("DAYROLL_FAKETIME_LIBRARY", "")
@@ -53,11 +54,12 @@ def require_tools():
                           stdin=subprocess.DEVNULL, check=False).returncode
 
 
-def run(args, cwd=None, stdout=subprocess.PIPE, env=None):
+def run(args, cwd=None, stdout=subprocess.PIPE, env=None, given=None):
+    """`args` run to their end; standard input is `given` (bytes), else empty."""
     env = dict(os.environ if env is None else env)
     env.pop("TMUX", None)  # a tmux of the tests' own, even when they run in one
-    return subprocess.run(args, cwd=cwd, stdin=subprocess.DEVNULL, stdout=stdout, stderr=subprocess.PIPE,
-                          env=env, timeout=120, check=False)
+    return subprocess.run(args, cwd=cwd, stdin=subprocess.DEVNULL if given is None else None, input=given,
+                          stdout=stdout, stderr=subprocess.PIPE, env=env, timeout=120, check=False)
 
 
 def make_bulletin(directory, log_lines):
@@ -72,27 +74,34 @@ def make_bulletin(directory, log_lines):
     return os.path.join(directory, "BULLETIN.BBS")
 
 
-SGR = re.compile(r"\x1b\[([0-9;]*)m")
+def pc_colour(digit, default):
+    """A colour of SCREEN_TOOL's form (the 16 terminal colours as a hex digit,
+    '-' the default) as the PC numbers it."""
+    if digit == "-":
+        return default
+    n = int(digit, 16)
+    return PC_OF_ANSI[n & 7] | (n & 8)
+
+
+def screen_rows(form):
+    """SCREEN_TOOL's screen: per row a list of (glyph, fg, bg) in PC colour
+    numbers, the terminal's default colours as the PC's grey on black."""
+    rows = []
+    for line in form.decode("utf-8").split("\n")[:-1]:
+        glyphs, _, colours = line.rpartition("\t")
+        rows.append([(g, pc_colour(colours[2 * i], 7), pc_colour(colours[2 * i + 1], 0))
+                     for i, g in enumerate(glyphs)])
+    return rows
 
 
 def viewer_rows(bulletin):
     """dayroll-view's UTF-8 rows: per row a list of (glyph, attribute)."""
     out = run([VIEW, bulletin])
     assert out.returncode == 0, out.stderr
-    rows = []
-    for line in out.stdout.decode("utf-8").split("\n")[:-1]:
-        cells, attribute, at = [], 0x07, 0
-        for m in SGR.finditer(line + "\x1b[m"):
-            cells += [(ch, attribute) for ch in line[at:m.start()]]
-            at = m.end()
-            codes = [int(c) for c in m.group(1).split(";") if c]
-            if codes == [0]:
-                attribute = 0x07
-            elif len(codes) == 3:
-                fg, bg = codes[1], codes[2]
-                attribute = PC_OF_ANSI[bg - 40] << 4 | PC_OF_ANSI[fg % 10] | (8 if fg >= 90 else 0)
-        rows.append(cells)
-    return rows
+    # Wider than a row can be, so a row too long shows.
+    read = run([SCREEN_TOOL, "read", "160"], given=out.stdout)
+    assert read.returncode == 0, read.stderr
+    return [[(glyph, bg << 4 | fg) for glyph, fg, bg in row] for row in screen_rows(read.stdout)]
 
 
 def row_text(cells):
@@ -440,52 +449,20 @@ class Glyphs(unittest.TestCase):
 
 
 def tmux_screen(work, command):
-    """The 80 x 25 screen of a tmux terminal once `command` has ended: per row
-    a list of (glyph, fg, bg) in PC colour numbers."""
+    """The 80 x 25 screen of a tmux terminal once the shell command `command`
+    has ended: per row a list of (glyph, fg, bg) in PC colour numbers."""
     socket = os.path.join(work, "tmux.sock")
-    # The title set after the command tells when tmux has taken in all that
-    # it wrote: the end of the command alone can come before that.
-    run(["tmux", "-S", socket, "-f", "/dev/null", "new-session", "-d", "-x", "80", "-y", "25",
-         "%s; printf '\\033]2;command ended\\033\\\\'; exec sleep 60" % command])
+    started = run([SCREEN_TOOL, socket, "start", work, "sh", "-c", command])
+    assert started.returncode == 0, started.stderr
     try:
-        for _ in range(600):
-            title = run(["tmux", "-S", socket, "display-message", "-p", "#{pane_title}"]).stdout
-            if title == b"command ended\n":
-                break
-            time.sleep(0.05)
-        else:
-            raise AssertionError("the command in tmux did not end")
-        # -N keeps each row's trailing blanks, which carry the colour a
-        # screen was cleared in.
-        captured = run(["tmux", "-S", socket, "capture-pane", "-p", "-e", "-N"]).stdout.decode("utf-8")
+        ended = run([SCREEN_TOOL, socket, "end"])
+        assert ended.returncode == 0, ended.stderr
+        shown = run([SCREEN_TOOL, socket, "show"])
+        assert shown.returncode == 0, shown.stderr
     finally:
-        run(["tmux", "-S", socket, "kill-server"])
-    screen = []
-    # tmux writes a colour once, where it changes: rows go on with it. Bold
-    # is the bright foreground, as ANSI art writes it.
-    fg, bold, bg = 7, False, 0
-    for line in captured.split("\n")[:25]:
-        cells, at = [], 0
-        for m in SGR.finditer(line):
-            cells += [(ch, fg | (8 if bold else 0), bg) for ch in line[at:m.start()]]
-            at = m.end()
-            for code in [int(c) for c in m.group(1).split(";") if c] or [0]:
-                if code == 0:
-                    fg, bold, bg = 7, False, 0
-                elif code == 1:
-                    bold = True
-                elif code == 22:
-                    bold = False
-                elif 30 <= code <= 37 or 90 <= code <= 97:
-                    fg = PC_OF_ANSI[code % 10] | (8 if code >= 90 else 0)
-                elif 40 <= code <= 47:
-                    bg = PC_OF_ANSI[code - 40]
-                elif code == 39:
-                    fg = 7
-                elif code == 49:
-                    bg = 0
-        cells += [(ch, fg | (8 if bold else 0), bg) for ch in line[at:]]
-        screen.append((cells + [(" ", 7, 0)] * 80)[:80])
+        run([SCREEN_TOOL, socket, "stop"])
+    # The cells past what tmux was given: blank, grey on black.
+    screen = [(row + [(" ", 7, 0)] * 80)[:80] for row in screen_rows(shown.stdout)]
     return (screen + [[(" ", 7, 0)] * 80] * 25)[:25]
 
 
@@ -602,4 +579,4 @@ if __name__ == "__main__":
     status = require_tools()
     if status != 0:
         sys.exit(status)
-    unittest.main(argv=[sys.argv[0]] + sys.argv[4:], verbosity=2)
+    unittest.main(argv=[sys.argv[0]] + sys.argv[5:], verbosity=2)
