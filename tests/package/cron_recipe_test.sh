@@ -10,15 +10,9 @@ set -euo pipefail
 dayroll=$1
 source_dir=$2
 view=$3
-. "$source_dir/scripts/tools.sh"
+. "$(dirname "$0")/common.sh"
 require_tools groff
-work=$(mktemp -d "${TMPDIR:-/tmp}/dayroll-cron-XXXXXX")
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+package_work cron
 
 readme_line=$(sed -n 's/^    \(58 23 .*\)$/\1/p; s/^    \([0-9][0-9]* [0-9][0-9]* \* \* \* .*dayroll.*\)$/\1/p' "$source_dir/README.md" | sort -u)
 man_line=$(groff -man -Tutf8 -P-cbou "$source_dir/man/dayroll.1" 2>/dev/null | sed -n 's/^ *\([0-9][0-9]* [0-9][0-9]* \* \* \* .*dayroll.*\)$/\1/p' | sort -u)
@@ -68,5 +62,4 @@ while IFS= read -r line; do
   esac
 done < <(printf '%s\n' "$readme_line" "$nightly_line" | sort -u)
 
-[ "$failures" -eq 0 ] || exit 1
-echo "cron recipes: '$readme_line' and '$nightly_line' keep the last good bulletin"
+passed "cron recipes: '$readme_line' and '$nightly_line' keep the last good bulletin"

@@ -6,15 +6,9 @@
 #   dos_zip_test.sh DAYROLL_DOS_ZIP
 set -euo pipefail
 tool=$1
-. "$(dirname "$0")/../../scripts/tools.sh"
+. "$(dirname "$0")/common.sh"
 require_tools unzip
-work=$(mktemp -d "${TMPDIR:-/tmp}/dayroll-zip-XXXXXX")
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+package_work zip
 cd "$work"
 printf 'LINE ONE\r\nLINE TWO\r\n' >A.TXT
 head -c 70000 /dev/urandom >PROGRAM.COM
@@ -61,5 +55,4 @@ done <<'CASES'
 315532800 NOTHERE.TXT|a file that is not there
 315532800|no file at all
 CASES
-[ "$failures" -eq 0 ] || exit 1
-echo "dos zip: read back at both ends of the DOS calendar, refusals leave nothing"
+passed "dos zip: read back at both ends of the DOS calendar, refusals leave nothing"

@@ -17,18 +17,12 @@ if [ "${1:-}" = --reprotest ]; then
 fi
 source_dir=$(cd "$1" && pwd)
 
-. "$source_dir/scripts/tools.sh"
+. "$(dirname "$0")/common.sh"
 tools=(dpkg-buildpackage dh lintian dpkg-deb tar)
 [ "$reprotest" = no ] || tools+=(reprotest disorderfs)
 require_tools "${tools[@]}"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/dayroll-fresh-XXXXXX")
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+package_work fresh
 jobs=$(nproc 2>/dev/null || echo 2)
 export DEB_BUILD_OPTIONS="nocheck parallel=$jobs"
 
@@ -132,6 +126,5 @@ if [ "$reprotest" = yes ]; then
     { tail -n 40 "$work/reprotest.log"; fail "reprotest: the packages differ between builds"; }
 fi
 
-[ "$failures" -eq 0 ] || exit 1
-echo "fresh build: $(basename "${debs[0]}") and $(basename "${dos_debs[0]}"), lintian clean;" \
+passed "fresh build: $(basename "${debs[0]}") and $(basename "${dos_debs[0]}"), lintian clean;" \
   "no package without clang or with a changelog of another version$([ "$reprotest" = no ] || echo "; reprotest: reproducible")"

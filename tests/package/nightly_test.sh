@@ -2,7 +2,7 @@
 # The nightly recipe, dayroll-nightly: at every moment the bulletin's name
 # holds last night's complete bulletin or tonight's, and a failed night
 # leaves last night's byte for byte.
-#   nightly_test.sh NIGHTLY DAYROLL GENLOG SOURCE_DIR
+#   nightly_test.sh NIGHTLY DAYROLL GENLOG
 # NIGHTLY is run as "NIGHTLY BOARD_DIR BULLETIN" with DAYROLL beside it, so
 # any recipe of that shape can be tried (an old one fails the overlap and
 # the half-full disk).
@@ -25,24 +25,18 @@ shift
 nightly_given=$1
 dayroll=$2
 genlog=$3
-source_dir=$4
-. "$source_dir/scripts/tools.sh"
+. "$(dirname "$0")/common.sh"
 require_tools flock
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/dayroll-nightly-XXXXXX")
+package_work nightly
 pids=()
 cleanup() {
   local pid
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   umount -R "$work/board" 2>/dev/null || true
-  rm -rf "$work"
+  remove_work
 }
 trap cleanup EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 
 mkdir -p "$work/bin"
 ln -s "$dayroll" "$work/bin/dayroll"
@@ -308,5 +302,4 @@ if [ "$(date +%m/%d/%y)" != "$today" ]; then
   echo "SKIP: midnight passed while the test ran; its bulletins are of two days"
   exit 77
 fi
-[ "$failures" -eq 0 ] || exit 1
-echo "nightly: $samples samples over two overlapping nights saw only $seen; every failed night kept the last bulletin"
+passed "nightly: $samples samples over two overlapping nights saw only $seen; every failed night kept the last bulletin"

@@ -8,16 +8,10 @@ set -euo pipefail
 view=$1
 source_dir=$2
 dayroll=$3
-. "$source_dir/scripts/tools.sh"
-. "$source_dir/tests/package/read_only.sh"
+. "$(dirname "$0")/common.sh"
+. "$(dirname "$0")/read_only.sh"
 require_tools unshare
-work=$(mktemp -d "${TMPDIR:-/tmp}/dayroll-publish-XXXXXX")
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+package_work publish
 if ! why=$(read_only_usable); then
   echo "SKIP: $why"
   exit 77
@@ -77,5 +71,4 @@ read-only web folder|B.BBS|web|1|callers.html callers.json|CALLERS.ANS
 read-only art folder|B.BBS|art|1|CALLERS.ANS|callers.html callers.json
 no bulletin|NONE.BBS||1|callers.html callers.json CALLERS.ANS|
 EOF2
-[ "$failures" -eq 0 ] || exit 1
-echo "publish.sh: each output made or named, the others made"
+passed "publish.sh: each output made or named, the others made"

@@ -16,21 +16,16 @@ source_dir=$2
 units=$source_dir/packaging/systemd
 service=$units/dayroll@.service
 
-. "$source_dir/scripts/tools.sh"
+. "$(dirname "$0")/common.sh"
 require_tools systemd-analyze strace flock
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/dayroll-units-XXXXXX")
+package_work units
 holder=
 cleanup() {
   [ -z "$holder" ] || kill "$holder" 2>/dev/null || true
-  rm -rf "$work"
+  remove_work
 }
 trap cleanup EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 
 # --- systemd-analyze verify: every unit, as instances, with the programs
 # where this build has them (dayroll-nightly runs the dayroll beside it).
@@ -225,5 +220,4 @@ for name in run missing term; do
   [ ! -s "$work/outside.$name" ] || fail "the $name path writes outside the board: $(tr '\n' ' ' <"$work/outside.$name")"
 done
 
-[ "$failures" -eq 0 ] || exit 1
-echo "units: verified, exposure$exposures, every system call of the traced nights allowed"
+passed "units: verified, exposure$exposures, every system call of the traced nights allowed"
