@@ -1,5 +1,7 @@
 // Driving dayroll in a real terminal emulator (tmux) and reading back what
-// the terminal shows, cell by cell, with its colours.
+// the terminal shows, cell by cell, with its colours. The one reader of a
+// tmux screen: the tests that are not C++ and scripts/pictures.sh use it
+// through dayroll_test_tmux_screen (tmux_screen_tool.cpp).
 #pragma once
 
 #include <sys/types.h>
