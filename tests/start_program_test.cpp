@@ -42,11 +42,13 @@ std::vector<StartCase> Cases() {
   add("LeakCheckOffByDefault", "case $ASAN_OPTIONS in *detect_leaks=0*) echo off;; esac", 0, "off\n");
   add("ErrorToOutputsFile", "echo err >&2", 0, "")->stderr_to_stdout = true;
   add("DescriptorClosed", "echo x 2>/dev/null; echo $? >&2", 0, "1\n")->closed = {1};
-  // Only root can be another user; the folder is root's (mode 0700), the
-  // shell already in it.
+  // Only root can be another user: there the folder is root's (mode 0700),
+  // the shell already in it; anyone else's start fails.
   if (geteuid() == 0) {
     add("AnotherUser", "id -u; id -G; touch x 2>/dev/null || echo refused", 0, "65534\n65534\nrefused\n")->user =
         65534;
+  } else {
+    add("AnotherUserOnlyForRoot", "echo started", 126, "")->user = 0;
   }
   return cases;
 }

@@ -87,8 +87,8 @@ struct StartOptions {
   // Another user to run as (its id, and the same number as its only
   // group), as `setpriv --reuid --regid --clear-groups` does: what root may
   // write, that user may not. Files the options name are opened before,
-  // as by the shell that runs setpriv. Only root can (else exit 126); -1:
-  // this process's user.
+  // as by the shell that runs setpriv; the program must be one that user
+  // may run. Only root can (else exit 126); -1: this process's user.
   int user = -1;
 };
 
