@@ -301,7 +301,13 @@ into_board "$work/into-new"
 (cd "$work/into-new" && env -u FAKETIME_SHARED LD_PRELOAD="$preload" FAKETIME="@$clock" \
   ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 "$linux" BULL.BBS >/dev/null 2>&1 </dev/null) || true
 tonight=$work/into-new/BULL.BBS
-: >"$into/ALL.BAT"
+# Into a device (NUL): no file of the run's, a night like any other. The
+# first run: the screen of those after it is looked at.
+into_board "$into/WNUL"
+{
+  printf 'CD \\WNUL\r\nC:\\DAYROLL.COM BULL.BBS >NUL\r\n'
+  errorlevel
+} >"$into/ALL.BAT"
 into_names=()
 for way in 1 2; do  # 1 is >, 2 is >>
   for old in SHORT EQUAL LONG; do
@@ -351,6 +357,9 @@ for name in "${into_names[@]}"; do
       "$(od -An -tx1 "$into/$name/BULL.BBS" | md5sum)"
   fi
 done
+check "into NUL: ERRORLEVEL" 0 "$(tr -dc 0-9 <"$into/WNUL/CODE.TXT" 2>/dev/null || true)"
+check "into NUL: the bulletin as on Linux" "$(od -An -tx1 "$tonight" | md5sum)" \
+  "$(od -An -tx1 "$into/WNUL/BULL.BBS" | md5sum)"
 if [ "${DOS_EMULATOR:-dosbox}" = freedos ]; then
   check "into the log: ERRORLEVEL" 0 "$(tr -dc 0-9 <"$into/WLOG/CODE.TXT" 2>/dev/null || true)"
   for file in ACTIVITY.LOG BULL.BBS; do

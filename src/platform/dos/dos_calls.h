@@ -32,8 +32,7 @@ DOS_STACK_ARGUMENTS void FarWrite(unsigned segment, unsigned offset, const void*
 // Int 21h with AX = `ax` for a call that answers with a far pointer in
 // ES:BX (AH=35h, 52h): segment in the high 16 bits, offset in the low.
 DOS_STACK_ARGUMENTS unsigned long DosEsBx(unsigned ax);
-// Interrupt vectors through DOS (int 21h AH=35h and 25h), as DosEsBx gives
-// them.
+// Sets an interrupt vector (int 21h AH=25h), given as GetVector gives it.
 DOS_STACK_ARGUMENTS void SetVector(unsigned number, unsigned long segment_offset);
 // The segment the program runs in (CS = DS = ES = SS).
 unsigned OwnSegment();
@@ -53,6 +52,7 @@ extern volatile unsigned char g_dos_critical;
 unsigned char TakeBreakFlag();
 }
 
+// An interrupt vector (int 21h AH=35h).
 inline unsigned long GetVector(unsigned number) { return DosEsBx(0x3500u | number); }
 
 // The vector of our handler `handler`.

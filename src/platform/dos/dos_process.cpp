@@ -301,9 +301,9 @@ bool ReadOutputFacts(FileFacts& facts) {
 }
 
 // The screen is drawn where a line to standard error (the console) would
-// go, so such a line is written only where the run shows no screen: from
-// the moment the record is left out of one of the run's files (the one
-// line given at once), which shows the console nowhere.
+// go, so such a line is written only once the run shows no screen: after
+// the record is left out of one of the run's files (the line said at once,
+// not `at_end`), when the console is shown nowhere.
 void WriteErrorLine(const char* what, int what_length, const char* why, int why_length, bool at_end) {
   if (!at_end) g_screen.hidden = true;
   if (!g_screen.hidden) return;

@@ -88,7 +88,8 @@ say:
   movb $0x09, %ah
   int $0x21
   // Handle 1's device information asked here, not through DeviceWord: a
-  // refused start has no stack for the compiled code.
+  // refused start has none of what the compiled code needs (its stack, a
+  // cleared .bss, DOS 3).
   movw $0x4400, %ax
   movw $1, %bx
   int $0x21
