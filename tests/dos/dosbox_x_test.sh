@@ -85,6 +85,43 @@ run clock 'DAYROLL.COM A:\BULL.BBS'
 check "DOS's time: exit code 1 on the full floppy" 1 "$code"
 check "DOS's time: on the status screen" 1 "$(grep -c 'It is now  23:58:0[0-9]\.' "$work/clock-screen/screen.txt")"
 
+# The record redirected into the bulletin itself (>BULL.BBS, >>BULL.BBS)
+# over an old bulletin shorter than, as long as and longer than tonight's,
+# all six in one session: each run ends with 1 (DOSBox-X tells no file
+# from another, so the run ends at its read-back of the bulletin).
+at='1993-03-02 10:15:00'
+board tonight
+run tonight 'DAYROLL.COM BULL.BBS'
+check "tonight's bulletin: exit code 0" 0 "$code"
+made=$(wc -c <"$work/tonight/BULL.BBS")
+board into
+# A redirection on an IF line would make the file whether or not the IF
+# holds: each code is written by a batch file of its own.
+for code in 0 1; do printf 'ECHO %s >CODE.TXT\r\n' "$code" >"$work/into/E$code.BAT"; done
+: >"$work/into/ALL.BAT"
+for way in '>' '>>'; do
+  for old in SHORT EQUAL LONG; do
+    name=W${#way}${old:0:1}
+    mkdir -p "$work/into/$name"
+    cp "$work/into/dayroll.cfg" "$work/into/ACTIVITY.LOG" "$work/into/$name/"
+    case $old in
+      SHORT) printf 'YESTERDAY\x27S BULLETIN\r\n' ;;
+      EQUAL) head -c "$made" /dev/zero | tr '\0' 'B' ;;
+      LONG) head -c $((made * 2)) /dev/zero | tr '\0' 'B' ;;
+    esac >"$work/into/$name/BULL.BBS"
+    printf 'CD \\%s\r\nC:\\DAYROLL.COM BULL.BBS %sBULL.BBS\r\n' "$name" "$way" >>"$work/into/ALL.BAT"
+    printf 'IF NOT ERRORLEVEL 1 CALL C:\\E0.BAT\r\nIF ERRORLEVEL 1 CALL C:\\E1.BAT\r\n' >>"$work/into/ALL.BAT"
+  done
+done
+printf 'CD \\\r\n' >>"$work/into/ALL.BAT"
+run into 'CALL ALL.BAT'
+for way in '>' '>>'; do
+  for old in SHORT EQUAL LONG; do
+    check "into the bulletin, $way over an old one, ${old,,}: ERRORLEVEL 1" 1 \
+      "$(tr -dc 0-9 <"$work/into/W${#way}${old:0:1}/CODE.TXT" 2>/dev/null || true)"
+  done
+done
+
 if [ "$failures" -gt 0 ]; then
   echo "$failures check(s) failed; the runs are in $work"
   exit 1

@@ -281,6 +281,95 @@ if cmp -s "$full/BULL.BBS" "$work/full-linux/BULL.BBS"; then echo "ok   full: th
 fi
 check "full: the screen closed as after any complete run" "" "$(tr -d ' \n' <"$work/full-results/screen.txt")"
 
+# ---- The record redirected into the bulletin itself -------------------
+# DAYROLL BULL.BBS >BULL.BBS and >>BULL.BBS, over an old bulletin shorter
+# than, as long as and longer than tonight's: each run must end with 1, as
+# on Linux. Where the kernel tells which file a handle reached (FreeDOS)
+# the run refuses before it writes anything, as the Linux program does:
+# the bulletin is then the Linux one byte for byte (the old one kept with
+# >>, the shell's empty file with >), and the screen says why. DOSBox tells
+# nothing of the kind; its runs end at a read-back instead.
+into=$work/into
+mkdir -p "$into" "$work/into-new"
+cp "$DAYROLL_DOS_BUILD/DAYROLL.COM" "$session"/E?.BAT "$into/"
+into_board() {  # into_board DIR: dayroll.cfg and the example log in DIR
+  mkdir -p "$1"
+  printf 'ACTIVITY.LOG\r\nTHE RECORD BOARD\r\n' >"$1/dayroll.cfg"
+  example_log >"$1/ACTIVITY.LOG"
+}
+into_board "$work/into-new"
+(cd "$work/into-new" && env -u FAKETIME_SHARED LD_PRELOAD="$preload" FAKETIME="@$clock" \
+  ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 "$linux" BULL.BBS >/dev/null 2>&1 </dev/null) || true
+tonight=$work/into-new/BULL.BBS
+# Into a device (NUL): no file of the run's, a night like any other. The
+# first run: the screen of those after it is looked at.
+into_board "$into/WNUL"
+{
+  printf 'CD \\WNUL\r\nC:\\DAYROLL.COM BULL.BBS >NUL\r\n'
+  errorlevel
+} >"$into/ALL.BAT"
+into_names=()
+for way in 1 2; do  # 1 is >, 2 is >>
+  for old in SHORT EQUAL LONG; do
+    name=W$way${old:0:1}
+    into_names+=("$name")
+    into_board "$into/$name"
+    case $old in
+      SHORT) printf 'YESTERDAY\x27S BULLETIN\r\n' >"$into/$name/BULL.BBS" ;;
+      EQUAL) tr 'A-Za-z' 'a-zA-Z' <"$tonight" >"$into/$name/BULL.BBS" ;;
+      LONG) cat "$tonight" "$tonight" >"$into/$name/BULL.BBS" ;;
+    esac
+    redirect=$([ "$way" = 1 ] && echo '>' || echo '>>')
+    echo "$redirect" >"$work/$name.redirect"
+    cp -r "$into/$name" "$work/$name-linux"
+    code=0
+    (cd "$work/$name-linux" && env -u FAKETIME_SHARED LD_PRELOAD="$preload" FAKETIME="@$clock" \
+      ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 sh -c "exec \"\$0\" BULL.BBS $redirect BULL.BBS" "$linux" \
+      2>"$work/$name-linux.err" </dev/null) || code=$?
+    check "into the bulletin, $redirect over an old one, ${old,,}: exit code on Linux" 1 "$code"
+    printf 'CD \\%s\r\nC:\\DAYROLL.COM BULL.BBS %sBULL.BBS\r\n' "$name" "$redirect" >>"$into/ALL.BAT"
+    errorlevel >>"$into/ALL.BAT"
+  done
+done
+# Into the log (>>): there the record is only left out; the run goes on.
+into_board "$into/WLOG"
+cp -r "$into/WLOG" "$work/WLOG-linux"
+code=0
+(cd "$work/WLOG-linux" && env -u FAKETIME_SHARED LD_PRELOAD="$preload" FAKETIME="@$clock" \
+  ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 "$linux" BULL.BBS >>ACTIVITY.LOG 2>/dev/null </dev/null) || code=$?
+check "into the log: exit code on Linux" 0 "$code"
+{
+  printf 'CD \\WLOG\r\nC:\\DAYROLL.COM BULL.BBS >>ACTIVITY.LOG\r\n'
+  errorlevel
+  printf 'CD \\\r\n'
+} >>"$into/ALL.BAT"
+[ -n "${DOSBOX_AS_USER:-}" ] && chown -R "$DOSBOX_AS_USER" "$into"
+DOSBOX_RESULTS=$work/into-results "$here/run_dos.sh" "$into" 'CALL ALL.BAT' "$clock" >"$work/into.log" 2>&1 || {
+  echo "FAIL into the bulletin: the DOS session: $(grep -v '^results in' "$work/into.log" | tail -n 1)"
+  failures=$((failures + 1))
+}
+for name in "${into_names[@]}"; do
+  redirect=$(cat "$work/$name.redirect")
+  what="into the bulletin, $redirect over $name"
+  check "$what: ERRORLEVEL" 1 "$(tr -dc 0-9 <"$into/$name/CODE.TXT" 2>/dev/null || true)"
+  if [ "${DOS_EMULATOR:-dosbox}" = freedos ]; then
+    check "$what: the bulletin as Linux leaves it" "$(od -An -tx1 "$work/$name-linux/BULL.BBS" | md5sum)" \
+      "$(od -An -tx1 "$into/$name/BULL.BBS" | md5sum)"
+  fi
+done
+check "into NUL: ERRORLEVEL" 0 "$(tr -dc 0-9 <"$into/WNUL/CODE.TXT" 2>/dev/null || true)"
+check "into NUL: the bulletin as on Linux" "$(od -An -tx1 "$tonight" | md5sum)" \
+  "$(od -An -tx1 "$into/WNUL/BULL.BBS" | md5sum)"
+if [ "${DOS_EMULATOR:-dosbox}" = freedos ]; then
+  check "into the log: ERRORLEVEL" 0 "$(tr -dc 0-9 <"$into/WLOG/CODE.TXT" 2>/dev/null || true)"
+  for file in ACTIVITY.LOG BULL.BBS; do
+    check "into the log: $file as on Linux" "$(od -An -tx1 "$work/WLOG-linux/$file" | md5sum)" \
+      "$(od -An -tx1 "$into/WLOG/$file" | md5sum)"
+  done
+  check "into the bulletin: the screen says why" yes \
+    "$(grep -q '^dayroll: BULL.BBS: it is standard output$' "$work/into-results/screen.txt" && echo yes || echo no)"
+fi
+
 # ---- /? and --version ---------------------------------------------------
 # Each spelling answered with the DOS text on standard output, ERRORLEVEL
 # 0, nothing else read or written.

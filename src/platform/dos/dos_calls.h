@@ -29,9 +29,10 @@ DOS_STACK_ARGUMENTS void DosInt21(DosRegisters* r);  // DOS
 DOS_STACK_ARGUMENTS void FarRead(unsigned segment, unsigned offset, void* to, unsigned count);
 DOS_STACK_ARGUMENTS void FarWrite(unsigned segment, unsigned offset, const void* from, unsigned count);
 
-// Interrupt vectors through DOS (int 21h AH=35h and 25h): segment in the high
-// 16 bits, offset in the low.
-DOS_STACK_ARGUMENTS unsigned long GetVector(unsigned number);
+// Int 21h with AX = `ax` for a call that answers with a far pointer in
+// ES:BX (AH=35h, 52h): segment in the high 16 bits, offset in the low.
+DOS_STACK_ARGUMENTS unsigned long DosEsBx(unsigned ax);
+// Sets an interrupt vector (int 21h AH=25h), given as GetVector gives it.
 DOS_STACK_ARGUMENTS void SetVector(unsigned number, unsigned long segment_offset);
 // The segment the program runs in (CS = DS = ES = SS).
 unsigned OwnSegment();
@@ -51,11 +52,25 @@ extern volatile unsigned char g_dos_critical;
 unsigned char TakeBreakFlag();
 }
 
+// An interrupt vector (int 21h AH=35h).
+inline unsigned long GetVector(unsigned number) { return DosEsBx(0x3500u | number); }
+
 // The vector of our handler `handler`.
 inline unsigned long OwnVector(void (*handler)()) {
   return (static_cast<unsigned long>(OwnSegment()) << 16) |
          (reinterpret_cast<unsigned long>(handler) & 0xFFFFu);
 }
+
+// DOS's version (int 21h AH=30h): major in the high byte, minor in the low
+// (3.30 is 031Eh).
+unsigned DosVersion();
+// A handle's device information (int 21h AX=4400h, DX), false with the
+// error where DOS has none (dos_files.cpp).
+constexpr unsigned kDeviceBit = 0x80;         // a character device, not a file
+constexpr unsigned kConsoleOutputBit = 0x02;  // of a device: the console's output
+bool DeviceWord(int handle, unsigned& info, int& error);
+// A character device; a handle DOS cannot tell about is taken for a file.
+bool IsDevice(int handle);
 
 // The BIOS tick count at 0040:006Ch (dos_clock.cpp).
 long BiosTicks();

@@ -140,22 +140,13 @@ bool LockCall(int handle, unsigned action, int& error) {
   return Call(r, error);
 }
 
-// Whether the handle is a character device, by its device information
-// (int 21h AX=4400h, DX bit 7).
+// Whether the handle is a character device (DX bit 7 of its device
+// information).
 bool DeviceInformation(int handle, bool& device, int& error) {
-  DosRegisters r;
-  r.eax = 0x4400;
-  r.ebx = static_cast<unsigned long>(handle);
-  if (!Call(r, error)) return false;
-  device = (r.edx & 0x80u) != 0;
+  unsigned info = 0;
+  if (!DeviceWord(handle, info, error)) return false;
+  device = (info & kDeviceBit) != 0;
   return true;
-}
-
-// A character device; a handle DOS cannot tell about is taken for a file.
-bool IsDevice(int handle) {
-  bool device = false;
-  int error = 0;
-  return DeviceInformation(handle, device, error) && device;
 }
 
 // A wildcard in a name: DOS makes no file of it.
@@ -199,6 +190,28 @@ bool DirectoryPath(const char* path) {
 }
 
 }  // namespace
+
+unsigned DosVersion() {
+  DosRegisters r;
+  r.eax = 0x3000;
+  DosInt21(&r);
+  return ((r.eax & 0xFFu) << 8) | ((r.eax >> 8) & 0xFFu);
+}
+
+bool DeviceWord(int handle, unsigned& info, int& error) {
+  DosRegisters r;
+  r.eax = 0x4400;
+  r.ebx = static_cast<unsigned long>(handle);
+  if (!Call(r, error)) return false;
+  info = static_cast<unsigned>(r.edx & 0xFFFFu);
+  return true;
+}
+
+bool IsDevice(int handle) {
+  bool device = false;
+  int error = 0;
+  return DeviceInformation(handle, device, error) && device;
+}
 
 int OpenFile(const char* path, FileMode mode, int& error) {
   // A control byte is in no DOS name, but a kernel may end the name there
@@ -353,11 +366,7 @@ bool SyncFile(int handle, int& error) {
   // Commit came with DOS 3.3; before it the call is unknown and its answer
   // (AL=0, the carry as it was) means nothing. There the close does the
   // same: it writes DOS's buffers of the file out.
-  DosRegisters version;
-  version.eax = 0x3000;
-  DosInt21(&version);
-  unsigned major = version.eax & 0xFFu, minor = (version.eax >> 8) & 0xFFu;
-  if (major < 3 || (major == 3 && minor < 30)) return true;
+  if (DosVersion() < 0x031E) return true;
   DosRegisters r;
   r.eax = 0x6800;
   r.ebx = static_cast<unsigned long>(handle);
@@ -508,15 +517,75 @@ bool SameFile(const char* a, const char* b) {
   return true;
 }
 
+namespace {
+
+// The System File Table entry of DOS 4 and later, FreeDOS's too: the
+// fields read here.
+constexpr unsigned kSftEntrySize = 0x3B;
+constexpr unsigned kSftHeaderSize = 6;  // the next table (far), the entries in this one
+struct SftEntry {
+  unsigned short openings;      // 00h: the handles that lead to it; 0 unused
+  unsigned char mode_attribute[3];
+  unsigned short flags;         // 05h: the device information; drive in bits 0-5
+  unsigned char other[0x1B - 7];
+  unsigned long entry_sector;   // 1Bh: the sector of its directory entry
+  unsigned char entry_index;    // 1Fh: that entry's place in the sector
+} __attribute__((packed));
+static_assert(sizeof(SftEntry) == 0x20, "the entry's first 32 bytes, as DOS lays them out");
+
+// Which file a handle's opening reached, where the kernel says: DOS has
+// no call for it, but DOS 4 and later and FreeDOS keep for each open file
+// its drive and the place of its directory entry (sector and index) in
+// the System File Table entry the handle leads to (the PSP's handle table,
+// then the tables the list of lists of AH=52h chains). FreeDOS itself
+// compares openings by these. No answer where the entry is not a local
+// file's: a device, a network or CD-ROM drive (bit 15) keep no sectors,
+// and DOSBox's tables are zeros (no sector 0 holds a directory entry).
+void ReadIdentity(int handle, FileFacts& facts) {
+  if (DosVersion() < 0x0400) return;  // other layouts
+  struct {
+    unsigned short size;
+    unsigned short offset, segment;
+  } __attribute__((packed)) handles;
+  FarRead(OwnSegment(), 0x32, &handles, sizeof handles);  // a .COM runs in its PSP's segment
+  if (handle >= handles.size) return;
+  unsigned char left = 0xFF;  // not open: in no table
+  FarRead(handles.segment, handles.offset + static_cast<unsigned>(handle), &left, 1);
+  unsigned long lists = DosEsBx(0x5200);
+  struct {
+    unsigned short offset, segment;
+    unsigned short count;
+  } __attribute__((packed)) table;
+  FarRead(lists >> 16, (lists & 0xFFFFu) + 4, &table, 4);
+  // A bound on the chain: a garbage chain must not keep the run.
+  for (int tables = 0; tables < 32 && table.offset != 0xFFFFu && left != 0xFF; ++tables) {
+    unsigned segment = table.segment, offset = table.offset;
+    FarRead(segment, offset, &table, kSftHeaderSize);
+    if (left >= table.count) {
+      left = static_cast<unsigned char>(left - table.count);
+      continue;
+    }
+    SftEntry entry;
+    FarRead(segment, offset + kSftHeaderSize + left * kSftEntrySize, &entry, sizeof entry);
+    if (entry.openings == 0 || (entry.flags & (kDeviceBit | 0x8000u)) != 0 || entry.entry_sector == 0) return;
+    facts.identity_known = true;
+    facts.device = (entry.flags & 0x3Fu) << 8 | entry.entry_index;
+    facts.serial = entry.entry_sector;
+    return;
+  }
+}
+
+}  // namespace
+
 bool ReadFileFacts(int handle, FileFacts& facts, int& error) {
-  // DOS has no numbers that tell one file from another: identity_known
-  // stays false. The size is where a seek to the end lands (int 21h
-  // AX=4202h), the handle put back where it stood after.
+  // The size is where a seek to the end lands (int 21h AX=4202h), the
+  // handle put back where it stood after.
   facts = FileFacts();
   bool device = false;
   if (!DeviceInformation(handle, device, error)) return false;
   if (device) return true;  // a device: not regular, no size
   facts.regular = true;
+  ReadIdentity(handle, facts);
   DosRegisters here;
   here.eax = 0x4201;  // CX:DX = 0 from where it stands: DX:AX is the position
   here.ebx = static_cast<unsigned long>(handle);

@@ -28,6 +28,7 @@ struct Screen {
   int cursor_shown = 1;
   int cursor_at = -1;          // the position last set (row << 8 | column), -1 none yet
   unsigned long old_ctrl_break = 0;  // int 1Bh before ours
+  bool hidden = false;         // the core shows the console nowhere (WriteErrorLine)
 };
 
 Screen g_screen;
@@ -49,6 +50,14 @@ void FlushRecord() {
   int error = 0;
   if (!g_record.broken && !WriteFile(1, g_record.bytes, g_record.used, error)) g_record.broken = true;
   g_record.used = 0;
+  // A seek where the handle stands: DOSBox keeps a folder's file behind a
+  // buffer of its own per handle, which only a seek or the exit empties
+  // (its commit does nothing). Until then the bulletin's read-backs could
+  // not see a record that goes into the bulletin. Harmless on any DOS.
+  DosRegisters here;
+  here.eax = 0x4201;
+  here.ebx = 1;
+  DosInt21(&here);
 }
 
 void RecordByte(char b) {
@@ -56,15 +65,13 @@ void RecordByte(char b) {
   g_record.bytes[g_record.used++] = b;
 }
 
-// Whether handle 1 is the console (int 21h AX=4400h: a device, and the
-// console's output). A handle DOS cannot tell about gets no record.
+// Whether handle 1 is the console (a device, and the console's output). A
+// handle DOS cannot tell about gets no record.
 bool StandardOutputIsConsole() {
-  DosRegisters r;
-  r.eax = 0x4400;
-  r.ebx = 1;
-  DosInt21(&r);
-  if ((r.flags & kCarryFlag) != 0) return true;
-  return (r.edx & 0x80u) != 0 && (r.edx & 0x02u) != 0;
+  unsigned info = 0;
+  int error = 0;
+  if (!DeviceWord(1, info, error)) return true;
+  return (info & (kDeviceBit | kConsoleOutputBit)) == (kDeviceBit | kConsoleOutputBit);
 }
 
 unsigned Byte(unsigned long reg, int shift) { return static_cast<unsigned>((reg >> shift) & 0xFFu); }
@@ -120,6 +127,16 @@ void ReportStackDepth() {
   }
 }
 #endif
+
+// To standard error (handle 2, the console), a control byte as the record
+// shows it: a '?'. Byte by byte: these are a line or two at most.
+void WriteErrorBytes(const char* bytes, int length) {
+  for (int i = 0; i < length; ++i) {
+    char b = static_cast<unsigned char>(bytes[i]) < 0x20 ? '?' : bytes[i];
+    int error = 0;
+    WriteFile(2, &b, 1, error);
+  }
+}
 
 int Clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
 
@@ -277,7 +294,23 @@ void FinishProcess(int code) {
   for (;;) asm volatile("hlt");  // AH=4Ch does not come back
 }
 
-// DOS has no numbers that tell files apart, and its screen is drawn where a
-// line to standard error (the console) would go: neither is given.
-bool ReadOutputFacts(FileFacts&) { return false; }
-void WriteErrorLine(const char*, int, const char*, int, bool) {}
+// Known where the kernel tells which file a handle reached (ReadFileFacts).
+bool ReadOutputFacts(FileFacts& facts) {
+  int error = 0;
+  return ReadFileFacts(1, facts, error) && facts.identity_known;
+}
+
+// The screen is drawn where a line to standard error (the console) would
+// go, so such a line is written only once the run shows no screen: after
+// the record is left out of one of the run's files (the line said at once,
+// not `at_end`), when the console is shown nowhere.
+void WriteErrorLine(const char* what, int what_length, const char* why, int why_length, bool at_end) {
+  if (!at_end) g_screen.hidden = true;
+  if (!g_screen.hidden) return;
+  WriteErrorBytes("dayroll: ", 9);
+  WriteErrorBytes(what, what_length);
+  if (why_length > 0) WriteErrorBytes(": ", 2);
+  WriteErrorBytes(why, why_length);
+  int error = 0;
+  WriteFile(2, "\r\n", 2, error);
+}

@@ -87,7 +87,10 @@ say:
   pushw %dx
   movb $0x09, %ah
   int $0x21
-  movw $0x4400, %ax   // handle 1's device information
+  // Handle 1's device information asked here, not through DeviceWord: a
+  // refused start has none of what the compiled code needs (its stack, a
+  // cleared .bss, DOS 3).
+  movw $0x4400, %ax
   movw $1, %bx
   int $0x21
   popw %si
@@ -244,14 +247,13 @@ FarWrite:
 
 // ---- Vectors -------------------------------------------------------------
 
-  .section .text.GetVector, "ax"
-// unsigned long GetVector(unsigned number): int 21h AH=35h, ES:BX.
-  .globl GetVector
-GetVector:
+  .section .text.DosEsBx, "ax"
+// unsigned long DosEsBx(unsigned ax): int 21h, ES:BX (AH=35h, 52h).
+  .globl DosEsBx
+DosEsBx:
   pushl %ebx
   pushw %es
-  movb 10(%esp), %al
-  movb $0x35, %ah
+  movw 10(%esp), %ax
   int $0x21
   movw %es, %ax
   shll $16, %eax
