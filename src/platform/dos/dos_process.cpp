@@ -125,7 +125,7 @@ int Clamp(int value, int low, int high) { return value < low ? low : value > hig
 
 }  // namespace
 
-PlatformStart StartPlatform(void (*show)(), void (*)()) {
+PlatformStart StartPlatform(void (*show)()) {
   PlatformStart start;
   // The screen is drawn either way; plain output is the record's.
   start.output = StandardOutputIsConsole() ? ConsoleOutput::kScreen : ConsoleOutput::kPlain;
@@ -279,5 +279,5 @@ void FinishProcess(int code) {
 
 // DOS has no numbers that tell files apart, and its screen is drawn where a
 // line to standard error (the console) would go: neither is given.
-bool ReadOutputFacts(FileFacts&) { return false; }
+bool ReadOutputFacts(FileFacts&, int& error) { error = 0; return false; }
 void WriteErrorLine(const char*, int, const char*, int, bool) {}
