@@ -61,6 +61,30 @@ TEST(PlainSignals, InterruptWhileTheConfigurationWaits) {
   EXPECT_EQ(tail, (std::vector<std::string>{"^C", "Program Halted!", "Exit Code = 255"})) << child.output;
 }
 
+// As above, with half of the first line sent: the break stops the line
+// where it is, and every read after it ends at once while the break is
+// pending, so the reading ends and the break is taken before anything is
+// made; a read that tried again before taking it would never end.
+TEST(PlainSignals, InterruptMidLineOfTheConfiguration) {
+  e2e::TempDir dir;
+  ASSERT_EQ(mkfifo((dir.path / "dayroll.cfg").c_str(), 0600), 0);
+  Child child;
+  e2e::StartProgram(child, dir.path, {"B.BBS"});
+  Fd cfg(faults::OpenFifoWriter(child, dir.path / "dayroll.cfg"));
+  ASSERT_GE(cfg.fd, 0) << Describe(child);
+  ASSERT_EQ(write(cfg.fd, "ACT.", 4), 4);
+  ASSERT_TRUE(faults::WaitBlockedIn(child, {SYS_read, SYS_poll, SYS_ppoll})) << Describe(child);
+  ASSERT_EQ(kill(child.pid, SIGINT), 0);
+  ASSERT_TRUE(faults::WaitExit(child)) << "the run did not end after the break; " << Describe(child);
+  EXPECT_EQ(child.exit_code, 255) << child.output;
+  std::vector<std::string> lines = Lines(child.output);
+  ASSERT_GE(lines.size(), 3u) << child.output;
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 3, lines.end()),
+            (std::vector<std::string>{"^C", "Program Halted!", "Exit Code = 255"}))
+      << child.output;
+  EXPECT_FALSE(fs::exists(dir.path / "B.BBS")) << "the run went on past the configuration";
+}
+
 // Killed while the scan waits for more of a FIFO log, with standard output
 // a file: what had been shown is in the file, and the run ends by the
 // signal. The lines are those a complete run on the same log starts with.
