@@ -37,6 +37,10 @@ void LoadConfiguration(RunState& run) {
   if (!TextAtEnd(cfg)) ReadTextLine(cfg, run.config.BoardName);
   outcome.read_error = cfg.error;
   if (!CloseFile(handle, error)) outcome.close_failed = true;
+  // A break while it waited (a FIFO without its writer) stopped the reading
+  // (every read after it ends at once while it is pending): taken now, it
+  // ends the run.
+  if (cfg.interrupted) PollBreak(*run.console);
 }
 
 // Empties calls.dat. Opened without emptying it: the file the opening
@@ -62,6 +66,10 @@ void CreateCallsDat(RunState& run) {
   FileFacts made;
   bool known = ReadFileFacts(handle, made, error);
   if (known) run.calls_dat_clash = CallsDatClash(run, &made);
+  if (known && run.calls_dat_clash.empty() && LeftForUnknownLog(run, kCallsName, made)) {
+    CloseFile(handle, error);  // nothing was written to it
+    return;
+  }
   bool emptied = known && run.calls_dat_clash.empty() && EmptyFile(handle, error);
   if (emptied) run.calls_dat_made = made;
   int closing = 0;
@@ -108,15 +116,16 @@ void OpenActivityLog(RunState& run) {
   int error = 0;
   int handle = OpenForRun(run, path, FileMode::kRead, error);
   if (handle < 0) LogNotFound(run, path, error);
+  // It was not there when the bulletin or calls.dat was left for it.
+  if (run.left_for_unknown_log) FatalExit(run, FatalKind::kNotFound, path, "it came only after the run began");
   // Its name was not the bulletin's when the bulletin was made, nor
   // calls.dat's when that was emptied: another program changed it since.
   FileFacts log;
-  if (ReadFileFacts(handle, log, error)) {
-    if (SameIdentity(log, run.bulletin_made)) {
-      FatalExit(run, FatalKind::kCannotWrite, run.bulletin_path, kChangedByAnother);
-    }
-    if (SameIdentity(log, run.calls_dat_made)) FatalExit(run, FatalKind::kNotFound, path, kIsCallsDat);
+  if (!ReadFileFacts(handle, log, error)) FatalExit(run, FatalKind::kCannotRead, path, ErrorText(error));
+  if (SameIdentity(log, run.bulletin_made)) {
+    FatalExit(run, FatalKind::kCannotWrite, run.bulletin_path, kChangedByAnother);
   }
+  if (SameIdentity(log, run.calls_dat_made)) FatalExit(run, FatalKind::kNotFound, path, kIsCallsDat);
   long size = 0;
   char* buffer = LogReadBuffer(size);
   AttachReader(run.log, handle, buffer, size);

@@ -161,8 +161,10 @@ void WriteBulletinHeader(RunState& run) {
   int error = 0;
   // Looked at before the opening too, which would wait for a FIFO's reader.
   // A directory is left to the opening, which gives the system's reason.
+  // Where the look fails, the opening's own facts below decide (it never
+  // waits).
   FileFacts made;
-  if (ReadPathFacts(run.bulletin_path, made) && !made.regular && !made.directory) {
+  if (ReadPathFacts(run.bulletin_path, made, error) && !made.regular && !made.directory) {
     FatalExit(run, FatalKind::kUsage, run.bulletin_path, kNotRegular);
   }
   // Opened without emptying it: another run may still be writing it.
@@ -175,9 +177,10 @@ void WriteBulletinHeader(RunState& run) {
   // Nothing has been written to it yet.
   KeepBulletinOffInputs(run, &made);
   WaitForBulletinLock(run, handle);
-  if (!EmptyFile(handle, error)) FatalExit(run, FatalKind::kUsage, run.bulletin_path, ErrorText(error));
   // Kept open to the end of the process, which drops the lock.
   run.bulletin_lock = handle;
+  if (LeftForUnknownLog(run, run.bulletin_path, made)) return;
+  if (!EmptyFile(handle, error)) FatalExit(run, FatalKind::kUsage, run.bulletin_path, ErrorText(error));
   run.bulletin_made = made;
   run.bulletin_written = ByteSum();
   AppendToBulletin(run, BulletinHeader().View(), MissingBulletin::kFileError, BulletinSync::kNone);

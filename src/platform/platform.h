@@ -64,10 +64,11 @@ struct PlatformStart {
 
 // Chooses how the console is shown, starts watching for the user's break
 // and takes the screen or terminal. Called once, before anything is drawn.
-// The platform calls back `show` to show the console at once (before it
-// waits, and at the end), and `take_break` when a user break cut short a
-// wait that ends the run (it ends the process unless it is ending).
-PlatformStart StartPlatform(void (*show)(), void (*take_break)());
+// The platform calls back `show` to show the console at once: before it
+// waits (the screen must not stand behind while nothing moves) and at the
+// end. A break is never taken by the platform: it stays pending for the
+// console (TakeBreak).
+PlatformStart StartPlatform(void (*show)());
 
 // The process's end is the same on every platform and kept in the core
 // (run/process_end.h); the platform gives only FinishProcess.
@@ -130,10 +131,11 @@ enum class FileMode {
               // where whatever stands at its name now is the caller's to check
 };
 
-// The `error` of an open or read that a signal cut short while it waited
-// (a FIFO without its writer); the caller tries again. A user break during
-// such a wait is taken there (StartPlatform's `take_break`), and the
-// console is shown before any wait.
+// The `error` of an open or read that a user break cut short while it
+// waited (a FIFO without its writer). The break is left pending: the caller
+// takes it (TakeBreak) before it tries again, else every wait would end at
+// once. Other signals never end a wait. The console is shown before any
+// wait.
 constexpr int kErrorInterrupted = -1;
 
 // A handle (>= 0), or -1 with the reason in `error`.
@@ -153,7 +155,7 @@ bool SyncFile(int handle, int& error);
 bool EmptyFile(int handle, int& error);
 
 // What the system tells of a file, as plain numbers: whether it is a file
-// on a disk, which file it is, and how long.
+// on a disk, which file it is, how long, and how many names it has.
 struct FileFacts {
   bool regular = false;    // not a device, a FIFO or a directory
   bool directory = false;  // its opening fails, with the system's own reason
@@ -164,15 +166,24 @@ struct FileFacts {
   unsigned long long device = 0;
   unsigned long long serial = 0;
   long long size = 0;  // bytes, of a regular file
+  // The names (hard links) the file has; 0 where the system does not tell.
+  int links = 0;
+  // Of a path (ReadPathFacts): the name is a symbolic link, followed to the
+  // file the rest describes.
+  bool symbolic_link = false;
 };
 // Of an open file; false, with `error`, when the system cannot tell.
 bool ReadFileFacts(int handle, FileFacts& facts, int& error);
-// Of the file that `path` names now (a link followed); false when there is
-// none. Never waits (a FIFO without its writer) or reads (a terminal).
-bool ReadPathFacts(const char* path, FileFacts& facts);
-// Of standard output; false where the system cannot tell one file from
-// another (FileFacts::identity_known), or tells nothing.
-bool ReadOutputFacts(FileFacts& facts);
+// Of the file that `path` names now (a link followed). False when there is
+// none (`error` 0: no file can be reached by that name, so no opening of it
+// can reach one either), or, with the reason in `error`, when the system
+// cannot tell (an I/O error): a file may be there. Never waits (a FIFO
+// without its writer) or reads (a terminal).
+bool ReadPathFacts(const char* path, FileFacts& facts, int& error);
+// Of standard output. False where the system cannot tell one file from
+// another (FileFacts::identity_known; `error` 0), or, with the reason in
+// `error`, when it failed to tell.
+bool ReadOutputFacts(FileFacts& facts, int& error);
 
 // An advisory lock on an open file, held until the process ends (the
 // system drops it at any end, even a kill).
@@ -186,7 +197,9 @@ enum class LockResult {
 LockResult LockFile(int handle, bool wait, int& error);
 
 // Whether two paths name the same file: the file, not the name (links,
-// "./", ".."). False when either does not exist.
+// "./", ".."). False when either does not exist. Where the system tells
+// files apart (FileFacts::identity_known), comparing their facts says the
+// same and also says why it could not tell.
 bool SameFile(const char* a, const char* b);
 
 // The reason for `error` in words, for messages ("No such file or directory").
@@ -239,8 +252,8 @@ bool IsTerminal(int handle);
 
 // Opens a file to show: whatever exists at `path` and can be read (a file,
 // a FIFO, a pipe, a device, a terminal), never a directory. A FIFO's
-// opening waits for its writer, a break ending the run as in a read. A
-// handle (>= 0), or -1 with the reason in `error`.
+// opening waits for its writer; a break cuts it short as a read's wait
+// (kErrorInterrupted). A handle (>= 0), or -1 with the reason in `error`.
 int OpenToShow(const char* path, int& error);
 
 // The terminal's size on standard output; 80 x 25 when it tells none.

@@ -2,6 +2,7 @@
 
 #include "platform/bytes.h"
 #include "run/exits.h"
+#include "screen/console.h"
 
 #include <stddef.h>
 
@@ -35,16 +36,55 @@ namespace {
 constexpr const char* kIsConfig = "it is the configuration file";
 constexpr const char* kIsLog = "it is the activity log";
 
-bool IsFile(const char* path, const FileFacts& file) {
-  FileFacts facts;
-  return ReadPathFacts(path, facts) && SameIdentity(facts, file);
+// The facts of the file `path` names; false when none is there. A file the
+// system cannot tell (an I/O error) ends the run with that reason: it may be
+// the very file a check must keep apart, and "another file" would pass it.
+bool FactsOrEnd(RunState& run, const char* path, FileFacts& facts) {
+  int error = 0;
+  if (ReadPathFacts(path, facts, error)) return true;
+  if (error != 0) FatalExit(run, FatalKind::kCannotRead, path, ErrorText(error));
+  return false;
 }
 
-bool IsInput(const RunState& run, const char* input, const FileFacts* made) {
-  return SameFile(run.bulletin_path, input) || (made != nullptr && IsFile(input, *made));
+bool IsFile(RunState& run, const char* path, const FileFacts& file) {
+  FileFacts facts;
+  return FactsOrEnd(run, path, facts) && SameIdentity(facts, file);
+}
+
+// By name first (a failed look there says "another file", but the
+// opening's own file is compared after, and that comparison fails closed).
+bool IsInput(RunState& run, const char* input, const FileFacts* made) {
+  return SameFile(run.bulletin_path, input) || (made != nullptr && IsFile(run, input, *made));
+}
+
+// Whether the log can be told from other files now: dayroll.cfg was read
+// whole and names something that is there, not a directory.
+bool LogKnown(RunState& run) {
+  const ConfigOutcome& outcome = run.config_outcome;
+  char log[Text14::kCapacity + 1];
+  FileFacts facts;
+  return outcome.open_error == 0 && outcome.read_error == 0 && LogPath(run, log) &&
+         FactsOrEnd(run, log, facts) && !facts.directory;
+}
+
+// Whether the file an opening of `path` reached may be known by another
+// name too: a symbolic link, a hard link, or a name that no longer leads
+// to it.
+bool HasOtherNames(RunState& run, const char* path, const FileFacts& reached) {
+  FileFacts named;
+  bool has = FactsOrEnd(run, path, named);
+  if (!has) return reached.identity_known;
+  return named.symbolic_link || reached.links > 1 || OtherIdentity(named, reached);
 }
 
 }  // namespace
+
+bool LeftForUnknownLog(RunState& run, const char* path, const FileFacts& reached) {
+  if (LogKnown(run) || !HasOtherNames(run, path, reached)) return false;
+  WritePlainDetail(*run.console, path, "left as it is: it has another name, and the activity log is not known");
+  run.left_for_unknown_log = true;
+  return true;
+}
 
 // Writing to one of them would destroy it (a log of years) or leave a false
 // bulletin. The files are compared, not their names.
@@ -63,27 +103,48 @@ void KeepBulletinOffInputs(RunState& run, const FileFacts* made) {
 
 namespace {
 
-bool IsCallsDat(const char* path, const FileFacts* made) {
-  return SameFile(kCallsName, path) || (made != nullptr && IsFile(path, *made));
+bool IsCallsDat(RunState& run, const char* path, const FileFacts* made) {
+  return SameFile(kCallsName, path) || (made != nullptr && IsFile(run, path, *made));
 }
 
 }  // namespace
 
-TextView CallsDatClash(const RunState& run, const FileFacts* made) {
+TextView CallsDatClash(RunState& run, const FileFacts* made) {
   char log[Text14::kCapacity + 1];
-  if (IsCallsDat(kConfigName, made)) return kIsConfig;
-  if (LogPath(run, log) && IsCallsDat(log, made)) return kIsLog;
+  if (IsCallsDat(run, kConfigName, made)) return kIsConfig;
+  if (LogPath(run, log) && IsCallsDat(run, log, made)) return kIsLog;
   return TextView();
 }
 
+namespace {
+
+// Where standard output may be the file that could not be told, nothing
+// more goes there: the reason is left to standard error.
+[[noreturn]] void EndUntold(RunState& run, const char* path, FatalKind kind, int error) {
+  run.console->output = ConsoleOutput::kModelOnly;
+  FatalExit(run, kind, path, ErrorText(error));
+}
+
+}  // namespace
+
 bool KeepRecordOffRunFiles(RunState& run) {
   FileFacts output;
-  if (!ReadOutputFacts(output)) return false;  // never on DOS: nothing to compare
+  int error = 0;
+  if (!ReadOutputFacts(output, error)) {
+    // Untold, it may be the log: the record must not go there.
+    if (error != 0) EndUntold(run, "standard output", FatalKind::kCannotWrite, error);
+    return false;  // never on DOS: nothing to compare
+  }
   char log[Text14::kCapacity + 1];
   if (!LogPath(run, log)) log[0] = '\0';
   const char* const files[] = {run.bulletin_path, kConfigName, kCallsName, log};
   for (const char* file : files) {
-    if (!IsFile(file, output)) continue;
+    FileFacts facts;
+    if (!ReadPathFacts(file, facts, error)) {
+      if (error != 0) EndUntold(run, file, FatalKind::kCannotRead, error);
+      continue;
+    }
+    if (!SameIdentity(facts, output)) continue;
     run.console->output = ConsoleOutput::kModelOnly;
     constexpr TextView kLeftOut = "it is standard output: the record is left out";
     WriteErrorLine(file, CStringLength(file), kLeftOut.bytes, kLeftOut.length, false);

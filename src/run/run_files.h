@@ -24,23 +24,33 @@ bool OtherIdentity(const FileFacts& a, const FileFacts& b);
 bool LogPath(const RunState& run, char (&path)[Text14::kCapacity + 1]);
 
 // Ends the run when the bulletin is dayroll.cfg, calls.dat or the log,
-// however it is spelled. Made before the bulletin is opened, and again
+// however it is spelled, or when the system cannot tell whether it is (the
+// identity of one cannot be read). Made before the bulletin is opened, and again
 // once it exists: a file that did not exist yet is the bulletin only once
 // the bulletin has been made. With `made`, the file the opening reached is
 // compared too: the name may have led elsewhere a moment ago.
 void KeepBulletinOffInputs(RunState& run, const FileFacts* made = nullptr);
 
+// Whether the file an opening of `path` reached is to be left as it is, not
+// emptied: the log cannot be told (dayroll.cfg missing, unreadable or naming
+// nothing that is there) and the file has another name too (a symbolic or
+// hard link), so it may be the log. The record says so; the run then ends
+// at the configuration's or the log's step, for the reason the log is not
+// known. Never where files have no other names (DOS).
+bool LeftForUnknownLog(RunState& run, const char* path, const FileFacts& reached);
+
 // Why calls.dat must not be emptied: it is the configuration or the log
 // under another name (a link, or the log named calls.dat, which its opening
 // may just have made), which emptying would lose. By name, and given
 // `made`, what an opening of it reached is compared too. Empty when it is
-// neither.
-TextView CallsDatClash(const RunState& run, const FileFacts* made);
+// neither. Ends the run when the identity of one cannot be read.
+TextView CallsDatClash(RunState& run, const FileFacts* made);
 
 // Leaves the plain record out, saying so on standard error, when standard
 // output is the bulletin, dayroll.cfg, calls.dat or the log: written into,
 // the record would destroy it. True when it is the bulletin, which the run
-// then must not make.
+// then must not make. Ends the run when the identity of standard output or
+// of one of them cannot be read.
 bool KeepRecordOffRunFiles(RunState& run);
 
 // Opens a file; a break while the open waits (a FIFO without its other

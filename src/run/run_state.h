@@ -49,6 +49,9 @@ struct RunState {
   int calls_dat_error = 0;
   TextView calls_dat_clash;  // why it was not emptied, when it is an input
   FileFacts calls_dat_made;  // the file emptied as calls.dat, once it was
+  // The bulletin or calls.dat was left as it was: the log could not be told
+  // from it (LeftForUnknownLog). The run must end before the scan.
+  bool left_for_unknown_log = false;
   // The buffer of dayroll.cfg and, later, of the bulletin's count: the two
   // are never open at once. The log has its own (LogReadBuffer).
   char file_buffer[2048]{};

@@ -101,8 +101,6 @@ void FinishConsole() {
 
 void ShowProcessConsole() { FlushConsole(*g_process_console); }
 
-void TakeProcessBreak() { PollBreak(*g_process_console); }
-
 }  // namespace
 
 void SetWindow(Console& c, int x1, int y1, int x2, int y2) {
@@ -233,7 +231,7 @@ int CursorRow(const Console& c) { return c.top + c.y - 1; }
 
 void StartConsole(Console& c) {
   g_process_console = &c;
-  PlatformStart start = StartPlatform(ShowProcessConsole, TakeProcessBreak);
+  PlatformStart start = StartPlatform(ShowProcessConsole);
   c.output = start.output;
   c.attribute = start.attribute;
   AddExitHook(FinishConsole);

@@ -140,13 +140,12 @@ long FillReader(TextReader& r) {
 
 namespace {
 
-// Makes at least one unread byte available; false when the text has no more.
+// Makes at least one unread byte available; false when the text has no
+// more, or a break cut the read short: trying again before the break is
+// taken would find it pending and never wait.
 bool HaveByte(TextReader& r) {
-  while (r.pos == r.end) {
-    FillReader(r);
-    if (r.pos == r.end && !r.interrupted) return false;
-  }
-  return true;
+  if (r.pos == r.end) FillReader(r);
+  return r.pos < r.end;
 }
 
 }  // namespace

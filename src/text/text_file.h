@@ -34,7 +34,9 @@ struct TextReader {
   bool mapped = false;       // fills take from mapped windows instead of reading
   bool eof = false;          // the file has no more bytes
   int error = 0;             // the reason a read failed; the text then ends
-  bool interrupted = false;  // the last read was cut short by a signal or a break
+  // The last read was cut short by a user break, left pending: the text
+  // reads as ended (a line stops short) until the caller has taken it.
+  bool interrupted = false;
   ByteSum* sum = nullptr;    // when set, every byte a fill takes in is added to it
   // Set for a log before its first fill: whether its first line is longer
   // than a line's 132 characters and holds an LF, a file with LF line ends
@@ -57,7 +59,7 @@ bool EndWindows(TextReader& reader);
 
 // Keeps the unread bytes (moved to the front of the buffer, or in the next
 // window) and reads once more. Returns the number of bytes added; 0 at the
-// end, on an error, or when a signal or a break interrupted the read (then
+// end, on an error, or when a break interrupted the read (then
 // `interrupted` is set).
 long FillReader(TextReader& reader);
 

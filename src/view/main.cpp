@@ -249,6 +249,12 @@ void Report(ViewTarget& target, std::string_view name, std::string_view reason) 
 bool ShowNamedFile(ViewTarget& target, const char* name) {
   int error = 0;
   int fd = OpenToShow(name, error);
+  // A break while a FIFO's opening waits is left pending: taken here, as
+  // at any console write (the run ends), before the opening waits again.
+  while (fd < 0 && error == kErrorInterrupted && target.console != nullptr) {
+    PollBreak(*target.console);
+    fd = OpenToShow(name, error);
+  }
   if (fd < 0) {
     Report(target, name, ErrorText(error));
     return false;

@@ -294,7 +294,7 @@ int main(int argc, char** argv) {
   Add(args, argv[argc] == nullptr ? " null" : " not-null");
   Report(args);
 
-  PlatformStart start = StartPlatform(nullptr, nullptr);
+  PlatformStart start = StartPlatform(nullptr);
   g_console.output = start.output;
   g_console.attribute = start.attribute;
   ReportNumber("start-attribute", g_console.attribute);

@@ -477,4 +477,161 @@ TEST(Faults, FailedFstatOfTheConfigurationSaysItsReason) {
       << child.output;
 }
 
+// ---------------------------------------------------------------------------
+// A dayroll.cfg that gives no log to compare with: a bulletin or calls.dat
+// that is a link to the log must not be emptied (a log of years), while an
+// ordinary calls.dat still is. The run ends with the configuration's or the
+// log's own reason, as it always did.
+
+enum class Config { kMissing, kDirectory, kUnreadable, kLfLineEnds };
+enum class Linked { kCallsSymlink, kCallsHardLink, kBulletinSymlink, kBulletinHardLink, kOrdinaryCallsDat };
+
+struct UnknownLogCase {
+  const char* name;
+  Config config;
+  Linked linked;
+};
+void PrintTo(const UnknownLogCase& c, std::ostream* os) { *os << c.name; }
+
+class LinkWhileTheLogIsUnknown : public testing::TestWithParam<UnknownLogCase> {};
+
+TEST_P(LinkWhileTheLogIsUnknown, IsLeftAsItIs) {
+  const UnknownLogCase& c = GetParam();
+  e2e::TempDir dir;
+  const std::string log = Caller("JANE DOE") + "\r\n";
+  e2e::WriteFile(dir.path / "ACT.LOG", log);
+  e2e::StartOptions options;
+  std::string why;
+  switch (c.config) {
+    case Config::kMissing:
+      why = "dayroll.cfg: No such file or directory";
+      break;
+    case Config::kDirectory:
+      fs::create_directory(dir.path / "dayroll.cfg");
+      why = "dayroll.cfg: Is a directory";
+      break;
+    case Config::kUnreadable:  // its opening's fstat fails, as the tests run as root
+      e2e::WriteFile(dir.path / "dayroll.cfg", "ACT.LOG\r\nEXAMPLE BBS\r\n");
+      options.preload = FAILING_FSTAT_LIBRARY;
+      why = "dayroll.cfg: Input/output error";
+      break;
+    case Config::kLfLineEnds:
+      e2e::WriteFile(dir.path / "dayroll.cfg", "ACT.LOG\nEXAMPLE BBS\n");
+      why = "dayroll.cfg has LF line ends: save it with CR LF";
+      break;
+  }
+  const char* left = nullptr;  // the file the record says was left
+  switch (c.linked) {
+    case Linked::kCallsSymlink:
+      fs::create_symlink("ACT.LOG", dir.path / "calls.dat");
+      left = "calls.dat";
+      break;
+    case Linked::kCallsHardLink:
+      fs::create_hard_link(dir.path / "ACT.LOG", dir.path / "calls.dat");
+      left = "calls.dat";
+      break;
+    case Linked::kBulletinSymlink:
+      fs::create_symlink("ACT.LOG", dir.path / "B.BBS");
+      left = "B.BBS";
+      break;
+    case Linked::kBulletinHardLink:
+      fs::create_hard_link(dir.path / "ACT.LOG", dir.path / "B.BBS");
+      left = "B.BBS";
+      break;
+    case Linked::kOrdinaryCallsDat:
+      e2e::WriteFile(dir.path / "calls.dat", "old content");
+      break;
+  }
+  Child child;
+  e2e::StartProgram(child, dir.path, {"B.BBS"}, options);
+  ASSERT_TRUE(faults::WaitExit(child)) << Describe(child);
+  EXPECT_EQ(child.exit_code, 1) << child.output;
+  EXPECT_EQ(e2e::ReadFile(dir.path / "ACT.LOG"), log) << "the activity log was changed";
+  std::vector<std::string> tail = {"Cannot find File!...Read the DOCS!", why, kCredit, "Program Halted!",
+                                   "Exit Code = 1"};
+  EXPECT_EQ(Tail(child.output, tail.size()), tail) << child.output;
+  std::vector<std::string> said = Lines(child.output);
+  const std::string left_line =
+      std::string(left != nullptr ? left : "") + ": left as it is: it has another name, and the activity log is not known";
+  EXPECT_EQ(std::count(said.begin(), said.end(), left_line), left != nullptr ? 1 : 0) << child.output;
+  if (c.linked == Linked::kOrdinaryCallsDat) {
+    EXPECT_EQ(e2e::ReadFile(dir.path / "calls.dat"), "") << "an ordinary calls.dat is emptied as ever";
+    EXPECT_EQ(e2e::ReadFile(dir.path / "B.BBS"), HeaderBytes());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, LinkWhileTheLogIsUnknown,
+    testing::Values(UnknownLogCase{"MissingConfigCallsSymlink", Config::kMissing, Linked::kCallsSymlink},
+                    UnknownLogCase{"MissingConfigCallsHardLink", Config::kMissing, Linked::kCallsHardLink},
+                    UnknownLogCase{"MissingConfigBulletinSymlink", Config::kMissing, Linked::kBulletinSymlink},
+                    UnknownLogCase{"MissingConfigBulletinHardLink", Config::kMissing, Linked::kBulletinHardLink},
+                    UnknownLogCase{"MissingConfigOrdinaryCallsDat", Config::kMissing, Linked::kOrdinaryCallsDat},
+                    UnknownLogCase{"ConfigDirectoryCallsSymlink", Config::kDirectory, Linked::kCallsSymlink},
+                    UnknownLogCase{"ConfigDirectoryBulletinHardLink", Config::kDirectory, Linked::kBulletinHardLink},
+                    UnknownLogCase{"UnreadableConfigCallsSymlink", Config::kUnreadable, Linked::kCallsSymlink},
+                    UnknownLogCase{"UnreadableConfigCallsHardLink", Config::kUnreadable, Linked::kCallsHardLink},
+                    UnknownLogCase{"UnreadableConfigBulletinHardLink", Config::kUnreadable, Linked::kBulletinHardLink},
+                    UnknownLogCase{"LfConfigCallsSymlink", Config::kLfLineEnds, Linked::kCallsSymlink},
+                    UnknownLogCase{"LfConfigCallsHardLink", Config::kLfLineEnds, Linked::kCallsHardLink},
+                    UnknownLogCase{"LfConfigBulletinSymlink", Config::kLfLineEnds, Linked::kBulletinSymlink},
+                    UnknownLogCase{"LfConfigBulletinHardLink", Config::kLfLineEnds, Linked::kBulletinHardLink},
+                    UnknownLogCase{"LfConfigOrdinaryCallsDat", Config::kLfLineEnds, Linked::kOrdinaryCallsDat}),
+    CaseName<UnknownLogCase>);
+
+// ---------------------------------------------------------------------------
+// The log's identity cannot be read at all (every stat of it fails with
+// EIO, failing_fstat.cpp by name): a check that keeps the run's writes off
+// it must not take it for another file. Each run ends with 1 and the
+// failure's reason, and the log is as it was.
+
+enum class OnTheLog { kRecordAppended, kBulletinHardLink, kCallsSymlink };
+
+struct UntoldLogCase {
+  const char* name;
+  OnTheLog what;
+  const char* said;  // standard error's last line
+};
+void PrintTo(const UntoldLogCase& c, std::ostream* os) { *os << c.name; }
+
+class LogWhoseIdentityFails : public testing::TestWithParam<UntoldLogCase> {};
+
+TEST_P(LogWhoseIdentityFails, IsNeverWritten) {
+  const UntoldLogCase& c = GetParam();
+  e2e::TempDir dir;
+  const std::string log = Caller("JANE DOE") + "\r\n";
+  e2e::WriteBoard(dir.path, log, "ACT.LOG");
+  e2e::StartOptions options;
+  options.preload = FAILING_LOG_STAT_LIBRARY;
+  // Standard error apart: where standard output may be the log, nothing
+  // goes there, nor to a standard error that is the same file.
+  options.collect_stdout = true;
+  switch (c.what) {
+    case OnTheLog::kRecordAppended:  // dayroll B.BBS >> ACT.LOG
+      options.stdout_path = dir.path / "ACT.LOG";
+      options.stdout_append = true;
+      break;
+    case OnTheLog::kBulletinHardLink:
+      fs::create_hard_link(dir.path / "ACT.LOG", dir.path / "B.BBS");
+      break;
+    case OnTheLog::kCallsSymlink:
+      fs::create_symlink("ACT.LOG", dir.path / "calls.dat");
+      break;
+  }
+  Child child;
+  e2e::StartProgram(child, dir.path, {"B.BBS"}, options);
+  ASSERT_TRUE(faults::WaitExit(child)) << Describe(child);
+  EXPECT_EQ(child.exit_code, 1) << child.output;
+  EXPECT_EQ(e2e::ReadFile(dir.path / "ACT.LOG"), log) << "the activity log was written";
+  EXPECT_EQ(Lines(child.output), std::vector<std::string>{c.said}) << child.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, LogWhoseIdentityFails,
+    testing::Values(
+        UntoldLogCase{"RecordAppendedToIt", OnTheLog::kRecordAppended, "dayroll: standard output: Input/output error"},
+        UntoldLogCase{"BulletinAHardLinkToIt", OnTheLog::kBulletinHardLink, "dayroll: ACT.LOG: Input/output error"},
+        UntoldLogCase{"CallsDatASymbolicLinkToIt", OnTheLog::kCallsSymlink, "dayroll: calls.dat: Input/output error"}),
+    CaseName<UntoldLogCase>);
+
 }  // namespace

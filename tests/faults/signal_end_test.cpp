@@ -42,15 +42,17 @@ std::string Describe(const Child& child) {
   return "exit " + std::to_string(child.exit_code) + ", output:\n" + child.output;
 }
 
-// dayroll.cfg is a FIFO whose writer opens it and sends nothing: the read
-// of the configuration waits, and a Ctrl-C there ends the run.
-TEST(PlainSignals, InterruptWhileTheConfigurationWaits) {
+// dayroll.cfg is a FIFO whose writer opens it and sends `sent`, then waits:
+// the read of the configuration waits, and a Ctrl-C there ends the run
+// before anything is made.
+void InterruptTheConfigurationRead(const std::string& sent) {
   e2e::TempDir dir;
   ASSERT_EQ(mkfifo((dir.path / "dayroll.cfg").c_str(), 0600), 0);
   Child child;
   e2e::StartProgram(child, dir.path, {"B.BBS"});
   Fd cfg(faults::OpenFifoWriter(child, dir.path / "dayroll.cfg"));
   ASSERT_GE(cfg.fd, 0) << Describe(child);
+  ASSERT_EQ(write(cfg.fd, sent.data(), sent.size()), static_cast<ssize_t>(sent.size()));
   ASSERT_TRUE(faults::WaitBlockedIn(child, {SYS_read, SYS_poll, SYS_ppoll})) << Describe(child);
   ASSERT_EQ(kill(child.pid, SIGINT), 0);
   ASSERT_TRUE(faults::WaitExit(child)) << "the run did not end after the break; " << Describe(child);
@@ -59,7 +61,16 @@ TEST(PlainSignals, InterruptWhileTheConfigurationWaits) {
   std::vector<std::string> tail(lines.end() - std::min<std::ptrdiff_t>(3, static_cast<std::ptrdiff_t>(lines.size())),
                                 lines.end());
   EXPECT_EQ(tail, (std::vector<std::string>{"^C", "Program Halted!", "Exit Code = 255"})) << child.output;
+  EXPECT_FALSE(fs::exists(dir.path / "B.BBS")) << "the run went on past the configuration";
 }
+
+TEST(PlainSignals, InterruptWhileTheConfigurationWaits) { InterruptTheConfigurationRead(""); }
+
+// With half of the first line sent, the break stops the line where it is,
+// and every read after it ends at once while the break is pending: the
+// reading ends and the break is taken. A read that tried again before
+// taking it would never end.
+TEST(PlainSignals, InterruptMidLineOfTheConfiguration) { InterruptTheConfigurationRead("ACT."); }
 
 // Killed while the scan waits for more of a FIFO log, with standard output
 // a file: what had been shown is in the file, and the run ends by the

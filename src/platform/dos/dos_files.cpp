@@ -601,9 +601,10 @@ bool ReadFileFacts(int handle, FileFacts& facts, int& error) {
   return Call(back, error);
 }
 
-bool ReadPathFacts(const char* path, FileFacts& facts) {
+bool ReadPathFacts(const char* path, FileFacts& facts, int& unknown) {
   // A directory by its attributes (AX=4300h, bit 4); anything else opened
   // for reading, which on DOS waits for nothing, and asked as a handle.
+  unknown = 0;  // no identities to lose: a failure is a file not there
   int error = 0;
   DosRegisters attributes;
   attributes.eax = 0x4300;

@@ -142,7 +142,7 @@ int Clamp(int value, int low, int high) { return value < low ? low : value > hig
 
 }  // namespace
 
-PlatformStart StartPlatform(void (*show)(), void (*)()) {
+PlatformStart StartPlatform(void (*show)()) {
   PlatformStart start;
   // The screen is drawn either way; plain output is the record's.
   start.output = StandardOutputIsConsole() ? ConsoleOutput::kScreen : ConsoleOutput::kPlain;
@@ -295,9 +295,11 @@ void FinishProcess(int code) {
 }
 
 // Known where the kernel tells which file a handle reached (ReadFileFacts).
-bool ReadOutputFacts(FileFacts& facts) {
-  int error = 0;
-  return ReadFileFacts(1, facts, error) && facts.identity_known;
+// A failure to tell is no identity: DOS's answers here are no I/O.
+bool ReadOutputFacts(FileFacts& facts, int& error) {
+  error = 0;
+  int ignored = 0;
+  return ReadFileFacts(1, facts, ignored) && facts.identity_known;
 }
 
 // The screen is drawn where a line to standard error (the console) would

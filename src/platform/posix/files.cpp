@@ -18,7 +18,7 @@
 int OpenForReading(const char* path) {
   // O_NOCTTY: a terminal opened by a session leader without one (a service)
   // must not become its controlling terminal.
-  int fd = OpenWaiting(path, O_RDONLY | O_CLOEXEC | O_NOCTTY, OnBreak::kEndRun);
+  int fd = OpenWaiting(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return -1;
   struct stat st{};
   if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
@@ -81,20 +81,20 @@ int OpenFile(const char* path, FileMode mode, int& error) {
     case FileMode::kRead:
       return OpenInput(path, error);
     case FileMode::kCreate:  // never emptied here: by its handle, once compared
-      fd = OpenWaiting(path, O_WRONLY | O_CREAT | O_CLOEXEC, OnBreak::kEndRun);
+      fd = OpenWaiting(path, O_WRONLY | O_CREAT | O_CLOEXEC);
       break;
     // The bulletin's openings never wait: a FIFO put at its name by another
     // program fails at once (no reader: ENXIO) instead of holding the run.
     case FileMode::kAppend:
-      fd = OpenWaiting(path, O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK, OnBreak::kEndRun);
+      fd = OpenWaiting(path, O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK);
       break;
     case FileMode::kWrite:
-      fd = OpenWaiting(path, O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, OnBreak::kEndRun);
+      fd = OpenWaiting(path, O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK);
       break;
     // A FIFO opens at once for reading without a writer; the caller then
     // finds it is not the file it made.
     case FileMode::kReadBack:
-      fd = OpenWaiting(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, OnBreak::kEndRun);
+      fd = OpenWaiting(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
       break;
   }
   if (fd < 0) {
@@ -114,16 +114,21 @@ int OpenFile(const char* path, FileMode mode, int& error) {
 
 long ReadFile(int handle, char* into, long capacity, int& error) {
   struct stat st{};
-  if (fstat(handle, &st) == 0 && !S_ISREG(st.st_mode) && !WaitForInput(handle, OnBreak::kEndRun)) {
-    error = kErrorInterrupted;
-    return -1;
+  // A failed fstat only skips the wait: the read itself then waits, or
+  // reports the failure.
+  bool waits = fstat(handle, &st) == 0 && !S_ISREG(st.st_mode);
+  for (;;) {
+    if (waits && !WaitForInput(handle)) break;
+    ssize_t n = read(handle, into, static_cast<std::size_t>(capacity));
+    if (n >= 0) return n;
+    if (errno != EINTR) {
+      error = errno;
+      return -1;
+    }
+    if (!ResumeAfterSignal()) break;
   }
-  ssize_t n = read(handle, into, static_cast<std::size_t>(capacity));
-  if (n < 0) {
-    error = errno == EINTR ? kErrorInterrupted : errno;
-    return -1;
-  }
-  return n;
+  error = kErrorInterrupted;  // the break is the caller's to take
+  return -1;
 }
 
 bool WriteAllBytes(int fd, std::string_view bytes) {
@@ -183,6 +188,14 @@ void FactsOf(const struct stat& st, FileFacts& facts) {
   facts.device = static_cast<unsigned long long>(st.st_dev);
   facts.serial = static_cast<unsigned long long>(st.st_ino);
   facts.size = static_cast<long long>(st.st_size);
+  facts.links = static_cast<int>(st.st_nlink);
+}
+
+// A stat by name that fails this way reaches no file, and an opening by the
+// same name would fail the same way; any other failure (EIO) leaves the
+// file's identity unknown.
+bool NamesNoFile(int error) {
+  return error == ENOENT || error == ENOTDIR || error == ELOOP || error == ENAMETOOLONG || error == EACCES;
 }
 
 }  // namespace
@@ -197,10 +210,17 @@ bool ReadFileFacts(int handle, FileFacts& facts, int& error) {
   return true;
 }
 
-bool ReadPathFacts(const char* path, FileFacts& facts) {
+bool ReadPathFacts(const char* path, FileFacts& facts, int& error) {
   struct stat st{};
-  if (stat(path, &st) != 0) return false;
+  error = 0;
+  // The name itself first: whether it is a symbolic link is a fact too.
+  bool link = false;
+  if (lstat(path, &st) != 0 || ((link = S_ISLNK(st.st_mode)) && stat(path, &st) != 0)) {
+    if (!NamesNoFile(errno)) error = errno;
+    return false;
+  }
   FactsOf(st, facts);
+  facts.symbolic_link = link;
   return true;
 }
 

@@ -24,9 +24,8 @@
 
 namespace {
 
-// The console's, given at the start: shows it at once, takes a break.
+// The console's, given at the start: shows it at once.
 void (*g_show)() = nullptr;
-void (*g_take_break)() = nullptr;
 FrontBuffer g_front;
 bool g_screen_broken = false;  // a write failed: the console is no longer shown
 PlainWriter g_plain;
@@ -97,21 +96,18 @@ bool TakeBreak() {
   return TakeTtyBreak();
 }
 
-bool ResumeAfterSignal(OnBreak on_break) {
+bool ResumeAfterSignal() {
   if (ServiceSignals(false)) ShowConsoleNow();  // drawn now, not after the wait
-  if (!TtyBreakPending()) return true;
-  // Taken as at any console write: "^C" and the end of the run, unless the
-  // run is ending already.
-  if (on_break == OnBreak::kEndRun && g_take_break != nullptr) g_take_break();
-  return false;
+  // Left pending: the caller hands it back to the console, which takes it.
+  return !TtyBreakPending();
 }
 
-bool WaitForInput(int fd, OnBreak on_break) {
+bool WaitForInput(int fd) {
   ShowConsoleNow();
   for (;;) {
     // Signals are looked at before the wait: a break that came before it
     // must not wait for input.
-    if (!ResumeAfterSignal(on_break)) return false;
+    if (!ResumeAfterSignal()) return false;
     pollfd fds[2] = {{fd, POLLIN, 0}, {TtyWakeFd(), POLLIN, 0}};
     int ready = poll(fds, fds[1].fd >= 0 ? 2 : 1, -1);
     if (ready < 0 && errno != EINTR) return true;  // the read that follows reports it
@@ -164,7 +160,7 @@ bool WaitForKey(int handle) {
   ssize_t n = -1;
   bool broken = false;
   for (;;) {
-    if (!WaitForInput(handle, OnBreak::kReturn)) {
+    if (!WaitForInput(handle)) {
       broken = true;
       break;
     }
@@ -176,7 +172,7 @@ bool WaitForKey(int handle) {
   return !broken;
 }
 
-int OpenWaiting(const char* path, int flags, OnBreak on_break) {
+int OpenWaiting(const char* path, int flags) {
   // Only a FIFO's opening waits (for its other end). For reading, where it
   // is rare, the console is shown before; an open for writing comes with
   // every bulletin row, so it is only shown when a signal cuts the wait
@@ -186,7 +182,7 @@ int OpenWaiting(const char* path, int flags, OnBreak on_break) {
   for (;;) {
     int fd = open(path, flags, 0666);
     if (fd >= 0 || errno != EINTR) return fd;
-    if (!ResumeAfterSignal(on_break)) {
+    if (!ResumeAfterSignal()) {
       errno = EINTR;
       return -1;
     }
@@ -212,7 +208,7 @@ int WaitMilliseconds(int milliseconds) {
     long long left = end - NowNanoseconds();
     if (left <= 0) return 0;
     std::timespec span{static_cast<std::time_t>(left / 1'000'000'000LL), static_cast<long>(left % 1'000'000'000LL)};
-    if (nanosleep(&span, nullptr) != 0 && errno == EINTR && !ResumeAfterSignal(OnBreak::kReturn)) {
+    if (nanosleep(&span, nullptr) != 0 && errno == EINTR && !ResumeAfterSignal()) {
       long long rest = (end - NowNanoseconds() + 999'999) / 1'000'000;
       return rest > 0 ? static_cast<int>(rest) : 1;
     }
@@ -238,11 +234,10 @@ bool FillStandardDescriptors() {
 
 }  // namespace
 
-PlatformStart StartPlatform(void (*show)(), void (*take_break)()) {
+PlatformStart StartPlatform(void (*show)()) {
   // Nothing can be said: standard error may be the one missing.
   if (!FillStandardDescriptors()) std::_Exit(1);
   g_show = show;
-  g_take_break = take_break;
   PlatformStart start;
   start.attribute = kStartupAttribute;  // a terminal cannot tell the attribute under its cursor
   bool terminal = isatty(STDOUT_FILENO) != 0;
@@ -297,8 +292,8 @@ void WriteErrorLine(const char* what, int what_length, const char* why, int why_
   }
 }
 
-bool ReadOutputFacts(FileFacts& facts) {
-  int error = 0;
+bool ReadOutputFacts(FileFacts& facts, int& error) {
+  error = 0;
   return ReadFileFacts(STDOUT_FILENO, facts, error);
 }
 
