@@ -77,7 +77,7 @@ long BiosTicks();
 
 // The activity log's read buffer: what the segment spares after code, data
 // and the stack (dos.ld checks that it all fits).
-constexpr long kDosLogReadBufferSize = 10240;
+constexpr long kDosLogReadBufferSize = 9216;
 
 // Gives back the locks LockFile took (dos_files.cpp), at FinishProcess.
 void ReleaseFileLocks();
