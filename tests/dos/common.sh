@@ -1,10 +1,51 @@
-# What the DOS test scripts share, sourced by each: the tools they need
-# (require_tools and faketime_library, of scripts/tools.sh) and the DOS
-# build they run. Expects `root` (the project) to be set.
-# shellcheck disable=SC2154 # root and here are the sourcing script's
+# What the DOS test scripts share, sourced by each first: their arguments,
+# the tools they need (require_tools and faketime_library, of
+# scripts/tools.sh) and the DOS build they run. Sets `here` (this folder)
+# and `root` (the project).
 
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+root=$(cd "$here/../.." && pwd)
 PATH=$PATH:/usr/sbin:/sbin  # mkfs.fat, for a user whose PATH lacks them
 . "$root/scripts/tools.sh"
+
+# dos_test_args USAGE "$@": a suite's arguments, USAGE as its usage line
+# gives them ("LINUX_DAYROLL [WORK_DIR]"). Fewer than the words outside
+# brackets, or more than all the words: the usage, exit 2. LINUX_DAYROLL
+# is then `linux`, an absolute path; WORK_DIR or [WORK_DIR] is `work`, the
+# folder given (made when missing) or a new temporary one, and then
+# `made_work` is 1.
+# The other arguments stay the script's own ($2...).
+# shellcheck disable=SC2034 # linux, work and made_work are for the script
+dos_test_args() {
+  local usage=$1 words=() word n=0 needed=0
+  shift
+  read -r -a words <<<"$usage"
+  for word in "${words[@]}"; do
+    case "$word" in \[*) ;; *) needed=$((needed + 1)) ;; esac
+  done
+  if [ $# -lt "$needed" ] || [ $# -gt ${#words[@]} ]; then
+    echo "usage: $0 $usage" >&2
+    exit 2
+  fi
+  made_work=
+  for word in "${words[@]}"; do
+    n=$((n + 1))
+    case "$word" in
+      LINUX_DAYROLL) linux=$(cd "$(dirname "${!n}")" && pwd)/$(basename "${!n}") ;;
+      WORK_DIR | \[WORK_DIR\])
+        if [ $# -ge "$n" ]; then
+          work=${!n}
+        else
+          work=$(mktemp -d)
+          made_work=1
+          # Left empty (a suite skipped), it goes; with runs in it, it stays.
+          trap 'rmdir "$work" 2>/dev/null || true' EXIT
+        fi
+        mkdir -p "$work"
+        ;;
+    esac
+  done
+}
 
 # as_other_user: root writes a file of mode 0444, so the read-only boards
 # need a user the mode applies to: run as root, sets `as_user` (setpriv to

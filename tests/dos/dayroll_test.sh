@@ -8,17 +8,8 @@
 #
 #   dayroll_test.sh LINUX_DAYROLL [WORK_DIR]
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-if [ $# -lt 1 ]; then
-  echo "usage: $0 LINUX_DAYROLL [WORK_DIR]" >&2
-  exit 2
-fi
-linux=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-work=${2:-$(mktemp -d)}
-mkdir -p "$work"
-
-. "$here/common.sh"
+. "$(dirname "$0")/common.sh"
+dos_test_args 'LINUX_DAYROLL [WORK_DIR]' "$@"
 need_emulator_tools libfaketime  # the Linux runs' clock too
 preload=$(faketime_library)
 

@@ -23,13 +23,8 @@
 # DAYROLL_DIFF_SESSIONS (DOSBox sessions side by side, default 2),
 # DAYROLL_DIFF_RATE (the clock's speed, default 20; 1: real time).
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-if [ $# -lt 2 ]; then
-  echo "usage: $0 LINUX_DAYROLL GENLOG [WORK_DIR]" >&2
-  exit 2
-fi
-linux=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+. "$(dirname "$0")/common.sh"
+dos_test_args 'LINUX_DAYROLL GENLOG [WORK_DIR]' "$@"
 genlog=$2
 seed=${DAYROLL_DIFF_SEED:-1993}
 random_boards=${DAYROLL_DIFF_BOARDS:-300}
@@ -45,7 +40,6 @@ if [ "${DOS_EMULATOR:-dosbox}" = freedos ]; then
   session_limit=${DOSBOX_TIMEOUT:-400}
 fi
 
-. "$here/common.sh"
 tools=(libfaketime)  # the Linux runs' clock too
 [ "$(id -u)" -eq 0 ] && tools+=(setpriv)
 need_emulator_tools "${tools[@]}"
@@ -54,15 +48,7 @@ preload=$(faketime_library)
 # The read-only boards run both builds as another user.
 as_other_user
 
-made_work=
-if [ $# -ge 3 ]; then
-  work=$3
-  mkdir -p "$work"
-  rm -rf "$work/build" "$work/boards" "$work/linux" "$work"/dos[0-9]*
-else
-  work=$(mktemp -d)
-  made_work=1
-fi
+[ -n "$made_work" ] || rm -rf "$work/build" "$work/boards" "$work/linux" "$work"/dos[0-9]*
 chmod 755 "$work"
 reachable_work differential
 start=$SECONDS

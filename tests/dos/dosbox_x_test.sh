@@ -7,13 +7,9 @@
 #
 #   dosbox_x_test.sh [WORK_DIR]
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-work=${1:-$(mktemp -d)}
-mkdir -p "$work"
-
 export DOS_EMULATOR=dosbox-x DOS_DISK=folder
-. "$here/common.sh"
+. "$(dirname "$0")/common.sh"
+dos_test_args '[WORK_DIR]' "$@"
 need_emulator_tools mcopy mkfs.fat
 
 build_dos "$work"

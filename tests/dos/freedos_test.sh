@@ -10,18 +10,9 @@
 #
 #   freedos_test.sh LINUX_DAYROLL [WORK_DIR]
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-if [ $# -lt 1 ]; then
-  echo "usage: $0 LINUX_DAYROLL [WORK_DIR]" >&2
-  exit 2
-fi
-linux=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-work=${2:-$(mktemp -d)}
-mkdir -p "$work"
-
 export DOS_EMULATOR=freedos
-. "$here/common.sh"
+. "$(dirname "$0")/common.sh"
+dos_test_args 'LINUX_DAYROLL [WORK_DIR]' "$@"
 need_emulator_tools libfaketime
 preload=$(faketime_library)
 . "$here/fat_image.sh"

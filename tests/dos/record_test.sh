@@ -13,15 +13,8 @@
 #   record_test.sh LINUX_DAYROLL [WORK_DIR]
 set -euo pipefail
 export LC_ALL=C  # the records are CP437 bytes
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-if [ $# -lt 1 ]; then
-  echo "usage: $0 LINUX_DAYROLL [WORK_DIR]" >&2
-  exit 2
-fi
-linux=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-
-. "$here/common.sh"
+. "$(dirname "$0")/common.sh"
+dos_test_args 'LINUX_DAYROLL [WORK_DIR]' "$@"
 tools=(libfaketime)
 [ "$(id -u)" -eq 0 ] && tools+=(setpriv)
 need_emulator_tools "${tools[@]}"
@@ -30,15 +23,7 @@ preload=$(faketime_library)
 # The read-only bulletin runs both builds as another user.
 as_other_user
 
-made_work=
-if [ $# -ge 2 ]; then
-  work=$2
-  mkdir -p "$work"
-  rm -rf "${work:?}"/*
-else
-  work=$(mktemp -d)
-  made_work=1
-fi
+[ -n "$made_work" ] || rm -rf "${work:?}"/*
 chmod 755 "$work"
 reachable_work record
 build_dos "$work"
