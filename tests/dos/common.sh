@@ -144,6 +144,30 @@ build_dos() {
   } >"$work/build.log" 2>&1 || { cat "$work/build.log"; exit 1; }
 }
 
+# The boards' makings, the same on both sides of a comparison.
+crlf() { sed 's/$/\r/'; }  # DOS's line ends
+# example_log: the example board's log dated 03/02/93 (yesterday 03/01/93),
+# CR LF.
+example_log() {
+  sed -e 's#{TODAY}#03/02/93#g' -e 's#{YESTERDAY}#03/01/93#g' -e 's/$/\r/' "$root/example/ACTIVITY.TPL"
+}
+callers() {  # callers N: a log of N callers on 03/02/93
+  local i
+  for ((i = 1; i <= $1; i++)); do
+    printf '%02d:%02d CALLER %d [%d] - SOMEWHERE, ST at 2400 bps 03/02/93\r\n' $((i % 24)) $((i % 60)) "$i" "$i"
+  done
+}
+# linux_at AT: `faked`, the env command that runs the Linux binary at AT
+# (faketime's form, "1993-03-02 10:15:00 x10"): libfaketime preloaded
+# straight into it (its faketime wrapper fails on what an earlier wrapper
+# left in /dev/shm), ahead of a sanitizer runtime when the binary has one.
+# Needs `preload` (faketime_library).
+# shellcheck disable=SC2034 # faked is for the script
+linux_at() {
+  faked=(env -u FAKETIME_SHARED LD_PRELOAD="$preload" FAKETIME="@$1"
+    ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0)
+}
+
 # check WHAT EXPECTED ACTUAL: one line, "ok" or "FAIL", the failures
 # counted in `failures` (which the script sets to 0 first).
 check() {  # check WHAT EXPECTED ACTUAL

@@ -32,12 +32,9 @@ board() {
   for dir in "$work/$name" "$work/$name-linux"; do
     printf 'ACTIVITY.LOG\r\nTHE FREEDOS BOARD\r\n' >"$dir/dayroll.cfg"
     if [ -z "$callers" ]; then
-      sed -e 's#{TODAY}#03/02/93#g' -e 's#{YESTERDAY}#03/01/93#g' -e 's/$/\r/' \
-        "$root/example/ACTIVITY.TPL" >"$dir/ACTIVITY.LOG"
+      example_log >"$dir/ACTIVITY.LOG"
     else
-      for ((i = 1; i <= callers; i++)); do
-        printf '%02d:%02d CALLER %d [%d] - SOMEWHERE, ST at 2400 bps 03/02/93\r\n' $((i % 24)) $((i % 60)) "$i" "$i"
-      done >"$dir/ACTIVITY.LOG"
+      callers "$callers" >"$dir/ACTIVITY.LOG"
     fi
   done
   cp "$DAYROLL_DOS_BUILD/DAYROLL.COM" "$work/$name/"
@@ -57,9 +54,8 @@ run() {
 # linux NAME BULLETIN: the Linux binary on NAME-linux under the same clock.
 linux() {
   linux_code=0
-  (cd "$work/$1-linux" && env -u FAKETIME_SHARED LD_PRELOAD="$preload" FAKETIME="@$at" \
-    ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 "$linux" "$2" >/dev/null 2>&1 </dev/null) ||
-    linux_code=$?
+  linux_at "$at"
+  (cd "$work/$1-linux" && "${faked[@]}" "$linux" "$2" >/dev/null 2>&1 </dev/null) || linux_code=$?
 }
 
 same() {  # same WHAT FILE_A FILE_B
