@@ -430,7 +430,11 @@ if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
   exit 4
 fi
 if [ ! -f "$exit_file" ]; then
-  echo "error: the command's exit code never came back ($emulator status $status; see $results/dosbox.log)" >&2
+  # DOSBox-X's own crash (WebAssembly's RuntimeError) is named as such: it
+  # is the emulator's fault, not the program's.
+  crash=$(grep -a -m 1 -o 'RuntimeError: .*' "$results/dosbox.log" 2>/dev/null || true)
+  [ -z "$crash" ] || crash="; DOSBox-X crashed inside itself: $crash"
+  echo "error: the command's exit code never came back ($emulator status $status$crash; see $results/dosbox.log)" >&2
   exit 5
 fi
 # The disks' files back where the command left them; but a disk fsck finds
