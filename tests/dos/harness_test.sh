@@ -46,7 +46,8 @@ kept() {  # kept NAME: the board holds what it was given, byte for byte
 # A program that is not there: the shell says so and goes on with
 # ERRORLEVEL as it was. Named with and without its extension, by a path,
 # and after lines that ran; each is the harness's error 7 with DOS's
-# words, and no exit code is given.
+# words, and no exit code is given; also where the line's output goes to
+# a file (DOSBox writes its words there, FreeCOM on the screen).
 rows=(
   'NOSUCH.COM B.BBS|NOSUCH.COM'
   'NOSUCH B.BBS|NOSUCH'
@@ -55,6 +56,8 @@ rows=(
 NOSUCH.COM B.BBS|NOSUCH.COM'
   'PROBE.COM 3
 NOSUCH.COM B.BBS|NOSUCH.COM'
+  'NOSUCH.COM B.BBS >REC.TXT|NOSUCH.COM'
+  'NOSUCH B.BBS >>CALLS.DAT|NOSUCH'
 )
 n=0
 for row in "${rows[@]}"; do

@@ -82,9 +82,10 @@
 # emulator ended otherwise (a crash: no exit code came back); 6 a disk
 # unclean after the run, or one that could not be read back (BOARD_DIR as
 # it was given); 7 a program of COMMAND never ran ("Bad command or
-# filename" on the screen: DOS leaves ERRORLEVEL as it was, so no exit
-# code is given). The shell's words are seen only on the screen: where a
-# line's output is redirected, DOSBox writes them into the file instead.
+# filename" on the screen, or as the last line of a file the run wrote,
+# where DOSBox puts it for a redirected line: DOS leaves ERRORLEVEL as it
+# was, so no exit code is given). A line that was no program and whose
+# words were then cleared or scrolled off the screen is not seen.
 #
 # Needs dosbox and faketime, or node and `npm ci` in tests/dos; mtools and
 # dosfstools for images; SCRDUMP.COM and the other tools from
@@ -287,6 +288,12 @@ fi
 floppy_ro=
 [ -n "${DOS_FLOPPY_RO:-}" ] && floppy_ro=" -ro"
 
+# Each file's sum before the run: a file the run wrote is told from one it
+# was given (a redirected line that was no program, below).
+sums() { (cd "$1" && find . -type f -exec cksum {} + | sort -k 3); }
+sums_before=$(sums "$board")
+[ -z "${floppy:-}" ] || sums_before+=$'\n'$(sums "$floppy")
+
 status=0
 unclean=0
 # QEMU emulates every instruction (about 30 times slower here): its runs
@@ -465,12 +472,25 @@ if [ -f "$screen_file" ]; then
       $line =~ s/ +$//; print "$line\n" }' <"$results/screen.bin" >"$results/screen.txt"
 fi
 # A program that never started leaves ERRORLEVEL as it was (0): only the
-# shell's words on the screen tell, where the cursor was, ending a row
-# (DOSBox 0.74's, DOSBox-X's and FreeCOM's; the name is one word). Its
-# exit code is no one's, so none is given.
+# shell's words tell, where the cursor was, ending a row of the screen
+# (DOSBox 0.74's, DOSBox-X's and FreeCOM's; the name is one word), or, on
+# a line redirected to a file, DOSBox's as the last line of a file the
+# run wrote (> or >>). Its exit code is no one's, so none is given.
+not_run_words='(Illegal command: [^ ]+\.|Bad command or filename - "[^" ]+"\.?)'
 not_run=
 if [ -f "$results/screen.txt" ]; then
-  not_run=$(grep -a -o -m 1 -E '(Illegal command: [^ ]+\.|Bad command or filename - "[^" ]+"\.?)$' "$results/screen.txt" || true)
+  not_run=$(grep -a -o -m 1 -E "$not_run_words\$" "$results/screen.txt" || true)
+fi
+if [ -z "$not_run" ] && [ "$unclean" -eq 0 ] && [ "$readback_failed" -eq 0 ]; then
+  sums_after=$(sums "$board")
+  [ -z "${floppy:-}" ] || sums_after+=$'\n'$(sums "$floppy")
+  while read -r path; do
+    for dir in "$board" "${floppy:-}"; do
+      if [ -z "$dir" ] || [ ! -f "$dir/$path" ]; then continue; fi
+      not_run=$(tail -n 1 "$dir/$path" | tr -d '\r' | grep -a -x -E "$not_run_words" || true)
+      [ -z "$not_run" ] || break 2
+    done
+  done < <(comm -13 <(printf '%s\n' "$sums_before" | sort) <(printf '%s\n' "$sums_after" | sort) | cut -d' ' -f3-)
 fi
 if [ -n "$not_run" ]; then
   rm -f "$results/exitcode"
