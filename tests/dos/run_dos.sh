@@ -296,7 +296,8 @@ floppy_ro=
 
 # Each file's sum before the run: a file the run wrote is told from one it
 # was given (a redirected line that was no program, below).
-sums() { (cd "$1" && find . -type f -exec cksum {} + | sort -k 3); }
+# (A file the harness cannot read is left out: it cannot hold those words.)
+sums() { (cd "$1" && find . -type f -exec cksum {} + 2>/dev/null | sort -k 3) || true; }
 sums_before=$(sums "$board")
 [ -z "${floppy:-}" ] || sums_before+=$'\n'$(sums "$floppy")
 
