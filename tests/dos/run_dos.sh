@@ -52,9 +52,8 @@
 #                      machine stopped between looking and sending
 #   DOSBOX_MACHINE     the emulated PC (default svga_s3; hercules for a
 #                      monochrome screen)
-#   DOSBOX_CYCLES      cycles (default max, for DOSBox-X "fixed 100000";
-#                      "fixed 200000" for a CPU whose speed does not change
-#                      with the load)
+#   DOSBOX_CYCLES      cycles (default max; "fixed 200000" for a CPU whose
+#                      speed does not change with the load)
 #   DOSBOX_AS_USER     UID:GID, when run as root: DOSBox runs as that user
 #                      (setpriv), so the host refuses it what it refuses that
 #                      user (a file of mode 0444 on a folder). BOARD_DIR must
@@ -174,11 +173,6 @@ for tool in BREAKIN SETMODE FASTCLK CURSOR SETRO POWEROFF LOWMEM; do
   [ -f "$build/$tool.COM" ] && cp "$build/$tool.COM" "$tools/"
 done
 
-# DOSBox-X at "max" crashed inside itself at the end of most failed runs
-# with a redirected output (18 of 30 tries), at a fixed speed in none of 30
-# (tests/dos/README.md).
-default_cycles=max
-[ "$emulator" = dosbox-x ] && default_cycles='fixed 100000'
 cat >"$tools/dosbox.conf" <<CONF
 [sdl]
 output=surface
@@ -194,7 +188,7 @@ frameskip=10
 [cpu]
 core=auto
 cputype=auto
-cycles=${DOSBOX_CYCLES:-$default_cycles}
+cycles=${DOSBOX_CYCLES:-max}
 [mixer]
 nosound=true
 [midi]
