@@ -1,10 +1,51 @@
-# What the DOS test scripts share, sourced by each: the tools they need
-# (require_tools and faketime_library, of scripts/tools.sh) and the DOS
-# build they run. Expects `root` (the project) to be set.
-# shellcheck disable=SC2154 # root and here are the sourcing script's
+# What the DOS test scripts share, sourced by each first: their arguments,
+# the tools they need (require_tools and faketime_library, of
+# scripts/tools.sh) and the DOS build they run. Sets `here` (this folder)
+# and `root` (the project).
 
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+root=$(cd "$here/../.." && pwd)
 PATH=$PATH:/usr/sbin:/sbin  # mkfs.fat, for a user whose PATH lacks them
 . "$root/scripts/tools.sh"
+
+# dos_test_args USAGE "$@": a suite's arguments, USAGE as its usage line
+# gives them ("LINUX_DAYROLL [WORK_DIR]"). Fewer than the words outside
+# brackets, or more than all the words: the usage, exit 2. LINUX_DAYROLL
+# is then `linux`, an absolute path; WORK_DIR or [WORK_DIR] is `work`, the
+# folder given (made when missing) or a new temporary one, and then
+# `made_work` is 1.
+# The other arguments stay the script's own ($2...).
+# shellcheck disable=SC2034 # linux, work and made_work are for the script
+dos_test_args() {
+  local usage=$1 words=() word n=0 needed=0
+  shift
+  read -r -a words <<<"$usage"
+  for word in "${words[@]}"; do
+    case "$word" in \[*) ;; *) needed=$((needed + 1)) ;; esac
+  done
+  if [ $# -lt "$needed" ] || [ $# -gt ${#words[@]} ]; then
+    echo "usage: $0 $usage" >&2
+    exit 2
+  fi
+  made_work=
+  for word in "${words[@]}"; do
+    n=$((n + 1))
+    case "$word" in
+      LINUX_DAYROLL) linux=$(cd "$(dirname "${!n}")" && pwd)/$(basename "${!n}") ;;
+      WORK_DIR | \[WORK_DIR\])
+        if [ $# -ge "$n" ]; then
+          work=${!n}
+        else
+          work=$(mktemp -d)
+          made_work=1
+          # Left empty (a suite skipped), it goes; with runs in it, it stays.
+          trap 'rmdir "$work" 2>/dev/null || true' EXIT
+        fi
+        mkdir -p "$work"
+        ;;
+    esac
+  done
+}
 
 # as_other_user: root writes a file of mode 0444, so the read-only boards
 # need a user the mode applies to: run as root, sets `as_user` (setpriv to
@@ -101,6 +142,30 @@ build_dos() {
     if [ "${2:-}" != --tools ]; then "$root/scripts/build-dos.sh"; fi
     "$root/scripts/build-dos.sh" --tools
   } >"$work/build.log" 2>&1 || { cat "$work/build.log"; exit 1; }
+}
+
+# The boards' makings, the same on both sides of a comparison.
+crlf() { sed 's/$/\r/'; }  # DOS's line ends
+# example_log: the example board's log dated 03/02/93 (yesterday 03/01/93),
+# CR LF.
+example_log() {
+  sed -e 's#{TODAY}#03/02/93#g' -e 's#{YESTERDAY}#03/01/93#g' -e 's/$/\r/' "$root/example/ACTIVITY.TPL"
+}
+callers() {  # callers N: a log of N callers on 03/02/93
+  local i
+  for ((i = 1; i <= $1; i++)); do
+    printf '%02d:%02d CALLER %d [%d] - SOMEWHERE, ST at 2400 bps 03/02/93\r\n' $((i % 24)) $((i % 60)) "$i" "$i"
+  done
+}
+# linux_at AT: `faked`, the env command that runs the Linux binary at AT
+# (faketime's form, "1993-03-02 10:15:00 x10"): libfaketime preloaded
+# straight into it (its faketime wrapper fails on what an earlier wrapper
+# left in /dev/shm), ahead of a sanitizer runtime when the binary has one.
+# Needs `preload` (faketime_library).
+# shellcheck disable=SC2034 # faked is for the script
+linux_at() {
+  faked=(env -u FAKETIME_SHARED LD_PRELOAD="$preload" FAKETIME="@$1"
+    ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0)
 }
 
 # check WHAT EXPECTED ACTUAL: one line, "ok" or "FAIL", the failures

@@ -8,17 +8,8 @@
 #
 #   dayroll_test.sh LINUX_DAYROLL [WORK_DIR]
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-if [ $# -lt 1 ]; then
-  echo "usage: $0 LINUX_DAYROLL [WORK_DIR]" >&2
-  exit 2
-fi
-linux=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-work=${2:-$(mktemp -d)}
-mkdir -p "$work"
-
-. "$here/common.sh"
+. "$(dirname "$0")/common.sh"
+dos_test_args 'LINUX_DAYROLL [WORK_DIR]' "$@"
 need_emulator_tools libfaketime  # the Linux runs' clock too
 preload=$(faketime_library)
 
@@ -41,15 +32,13 @@ run() {
   rm "$work/$name-dos/DAYROLL.COM"
   linux_run "$name" "$@"
 }
-# linux_run NAME ARGS...: the Linux binary alone, its exit code in
-# linux_code. libfaketime preloaded straight into it (its faketime wrapper
-# fails on what an earlier wrapper left in /dev/shm), ahead of a sanitizer
-# runtime when the binary has one.
+# linux_run NAME ARGS...: the Linux binary alone at $at, its exit code in
+# linux_code.
 linux_run() {
   local name=$1; shift
   linux_code=0
-  (cd "$work/$name-linux" && env -u FAKETIME_SHARED LD_PRELOAD="$preload" FAKETIME="@$at" \
-    ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 "$linux" "$@" \
+  linux_at "$at"
+  (cd "$work/$name-linux" && "${faked[@]}" "$linux" "$@" \
     >"$work/$name-linux.out" 2>&1 </dev/null) || linux_code=$?
 }
 same_file() {  # same_file WHAT NAME FILE
@@ -63,8 +52,7 @@ same_file() {  # same_file WHAT NAME FILE
 board example
 for side in dos linux; do
   printf 'ACTIVITY.LOG\r\nTHE EXAMPLE BOARD\r\n' >"$work/example-$side/dayroll.cfg"
-  sed -e 's#{TODAY}#03/02/93#g' -e 's#{YESTERDAY}#03/01/93#g' -e 's/$/\r/' \
-    "$root/example/ACTIVITY.TPL" >"$work/example-$side/ACTIVITY.LOG"
+  example_log >"$work/example-$side/ACTIVITY.LOG"
 done
 run example BULLETIN.BBS
 check "example: exit code" "$linux_code" "$dos_code"
@@ -97,11 +85,6 @@ check "large log: today's callers" 8 "$(grep -c 'CALLER NUMBER' "$work/large-dos
 # bulletin replaces the first (a FAT driver that ignores the write of no
 # bytes would put it after the old one), byte for byte as on Linux.
 board twice
-callers() {  # callers N: a log of N callers today
-  for ((i = 1; i <= $1; i++)); do
-    printf '%02d:%02d CALLER %d [%d] - SOMEWHERE, ST at 2400 bps 03/02/93\r\n' $((i % 24)) $((i % 60)) "$i" "$i"
-  done
-}
 for side in dos linux; do
   printf 'ACTIVITY.LOG\r\nTHE TWICE BOARD\r\n' >"$work/twice-$side/dayroll.cfg"
   callers 300 >"$work/twice-$side/ACTIVITY.LOG"

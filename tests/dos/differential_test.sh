@@ -23,13 +23,8 @@
 # DAYROLL_DIFF_SESSIONS (DOSBox sessions side by side, default 2),
 # DAYROLL_DIFF_RATE (the clock's speed, default 20; 1: real time).
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-if [ $# -lt 2 ]; then
-  echo "usage: $0 LINUX_DAYROLL GENLOG [WORK_DIR]" >&2
-  exit 2
-fi
-linux=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+. "$(dirname "$0")/common.sh"
+dos_test_args 'LINUX_DAYROLL GENLOG [WORK_DIR]' "$@"
 genlog=$2
 seed=${DAYROLL_DIFF_SEED:-1993}
 random_boards=${DAYROLL_DIFF_BOARDS:-300}
@@ -45,7 +40,6 @@ if [ "${DOS_EMULATOR:-dosbox}" = freedos ]; then
   session_limit=${DOSBOX_TIMEOUT:-400}
 fi
 
-. "$here/common.sh"
 tools=(libfaketime)  # the Linux runs' clock too
 [ "$(id -u)" -eq 0 ] && tools+=(setpriv)
 need_emulator_tools "${tools[@]}"
@@ -54,15 +48,7 @@ preload=$(faketime_library)
 # The read-only boards run both builds as another user.
 as_other_user
 
-made_work=
-if [ $# -ge 3 ]; then
-  work=$3
-  mkdir -p "$work"
-  rm -rf "$work/build" "$work/boards" "$work/linux" "$work"/dos[0-9]*
-else
-  work=$(mktemp -d)
-  made_work=1
-fi
+[ -n "$made_work" ] || rm -rf "$work/build" "$work/boards" "$work/linux" "$work"/dos[0-9]*
 chmod 755 "$work"
 reachable_work differential
 start=$SECONDS
@@ -85,7 +71,6 @@ clock="$at"
 # crash passes).
 boards=$work/boards
 mkdir -p "$boards"
-crlf() { sed 's/$/\r/'; }
 table_board() {  # table_board NAME EXPECTED_CODE ARGS: an empty board folder
   mkdir "$boards/$1"
   printf '%s' "$3" >"$boards/$1.args"
@@ -105,7 +90,7 @@ done | crlf >"$boards/EMPTYDAY/ACTIVITY.LOG"
 # and a dated line of today that is no caller); yesterday after today too.
 table_board SEVDAYS 0 BULL.BBS
 config SEVDAYS ACTIVITY.LOG
-sed -e 's#{TODAY}#03/02/93#g' -e 's#{YESTERDAY}#03/01/93#g' "$root/example/ACTIVITY.TPL" |
+example_log | tr -d '\r' |
   { cat; echo '19:02 NED NOBRACKET - ERIE, PA at 1200 bps 03/02/93';
     echo '20:00 PAUL ANDERS [31] - MILLBROOK, OH at 2400 bps 03/01/93'; } |
   sed '1i07:00 EARLY BIRD - AUGUSTA, ME at 300 bps 03/02/93' | crlf >"$boards/SEVDAYS/ACTIVITY.LOG"
@@ -113,7 +98,7 @@ sed -e 's#{TODAY}#03/02/93#g' -e 's#{YESTERDAY}#03/01/93#g' "$root/example/ACTIV
 # LF-only line ends: the whole log is one line, cut at 132.
 table_board LFONLY 0 BULL.BBS
 config LFONLY ACTIVITY.LOG
-sed -e 's#{TODAY}#03/02/93#g' -e 's#{YESTERDAY}#03/01/93#g' "$root/example/ACTIVITY.TPL" >"$boards/LFONLY/ACTIVITY.LOG"
+example_log | tr -d '\r' >"$boards/LFONLY/ACTIVITY.LOG"
 
 # A Ctrl-Z inside a caller line of today ends the text there.
 table_board CTRLZ 0 BULL.BBS
@@ -137,9 +122,7 @@ pad=$(printf '%*s' 140 '' | tr ' ' '=')
 # several times the DOS read buffer.
 table_board ROWS1000 0 BULL.BBS
 config ROWS1000 ACTIVITY.LOG
-for ((i = 1; i <= 1000; i++)); do
-  printf '%02d:%02d CALLER %d [%d] - SOMEWHERE, ST at 2400 bps 03/02/93\r\n' $((i % 24)) $((i % 60)) "$i" "$i"
-done >"$boards/ROWS1000/ACTIVITY.LOG"
+callers 1000 >"$boards/ROWS1000/ACTIVITY.LOG"
 
 # The edge of DOS's first read of the log (Linux reads far more at once):
 # a CR ends the read and its LF begins the next; today's date across the
@@ -252,10 +235,9 @@ linux_run() {  # linux_run NAME: the exit code in linux/NAME.code
   # shellcheck disable=SC1003 # tr's '\\' is one backslash
   args=$(tr '\\' / <"$boards/$1.args")
   local code=0
-  # libfaketime preloaded straight into dayroll, as the end-to-end tests do.
+  linux_at "$clock"
   # shellcheck disable=SC2086
-  (cd "$work/linux/$1" && exec "${as_user[@]}" env -u FAKETIME_SHARED LD_PRELOAD="$preload" \
-    FAKETIME="@$clock" ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 "$linux" $args) \
+  (cd "$work/linux/$1" && exec "${as_user[@]}" "${faked[@]}" "$linux" $args) \
     >"$work/linux/$1.out" 2>&1 </dev/null || code=$?
   echo "$code" >"$work/linux/$1.code"
 }

@@ -7,13 +7,9 @@
 #
 #   dosbox_x_test.sh [WORK_DIR]
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-work=${1:-$(mktemp -d)}
-mkdir -p "$work"
-
 export DOS_EMULATOR=dosbox-x DOS_DISK=folder
-. "$here/common.sh"
+. "$(dirname "$0")/common.sh"
+dos_test_args '[WORK_DIR]' "$@"
 need_emulator_tools mcopy mkfs.fat
 
 build_dos "$work"
@@ -27,8 +23,7 @@ board() {
   rm -rf "${work:?}/$1" "$work/$1-floppy"
   mkdir -p "$work/$1" "$work/$1-floppy"
   printf 'ACTIVITY.LOG\r\nTHE FLOPPY BOARD\r\n' >"$work/$1/dayroll.cfg"
-  sed -e 's#{TODAY}#03/02/93#g' -e 's#{YESTERDAY}#03/01/93#g' -e 's/$/\r/' \
-    "$root/example/ACTIVITY.TPL" >"$work/$1/ACTIVITY.LOG"
+  example_log >"$work/$1/ACTIVITY.LOG"
   cp "$DAYROLL_DOS_BUILD/DAYROLL.COM" "$work/$1/"
 }
 # run NAME COMMAND: with the floppy NAME-floppy as A:; the exit code in

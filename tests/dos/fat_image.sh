@@ -83,12 +83,20 @@ fat_image_pack() {
 # fat_image_unpack IMAGE BOARD [OFFSET]: BOARD becomes what the image
 # holds (files DOS made, changed or removed, as on a mounted folder), but
 # FILL.$$$. OFFSET: where the file system starts (default the partition's;
-# 0 for a floppy).
+# 0 for a floppy). An image mcopy cannot read whole (a broken chain) leaves
+# BOARD as it was and is false, with mcopy's words: a part of the files
+# must never replace the caller's.
 fat_image_unpack() {
   local image=$1 board=$2 offset=${3:-$fat_image_offset}
-  local out
+  local out said
   out=$(mktemp -d)
-  mcopy -s -n -p -i "$image@@$offset" '::*' "$out/" 2>/dev/null || true
+  # "::" copies the root's contents, and nothing from an empty disk, where
+  # "::*" matches no file and fails.
+  if ! said=$(mcopy -s -n -p -i "$image@@$offset" '::' "$out/" 2>&1); then
+    rm -rf "$out"
+    echo "$image: mcopy cannot read it back: $said"
+    return 1
+  fi
   rm -f "$out/FILL.\$\$\$" "$out/fill.\$\$\$"
   fat_image_replace "$out" "$board"
   rm -rf "$out"

@@ -10,18 +10,9 @@
 #
 #   freedos_test.sh LINUX_DAYROLL [WORK_DIR]
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-if [ $# -lt 1 ]; then
-  echo "usage: $0 LINUX_DAYROLL [WORK_DIR]" >&2
-  exit 2
-fi
-linux=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-work=${2:-$(mktemp -d)}
-mkdir -p "$work"
-
 export DOS_EMULATOR=freedos
-. "$here/common.sh"
+. "$(dirname "$0")/common.sh"
+dos_test_args 'LINUX_DAYROLL [WORK_DIR]' "$@"
 need_emulator_tools libfaketime
 preload=$(faketime_library)
 . "$here/fat_image.sh"
@@ -41,12 +32,9 @@ board() {
   for dir in "$work/$name" "$work/$name-linux"; do
     printf 'ACTIVITY.LOG\r\nTHE FREEDOS BOARD\r\n' >"$dir/dayroll.cfg"
     if [ -z "$callers" ]; then
-      sed -e 's#{TODAY}#03/02/93#g' -e 's#{YESTERDAY}#03/01/93#g' -e 's/$/\r/' \
-        "$root/example/ACTIVITY.TPL" >"$dir/ACTIVITY.LOG"
+      example_log >"$dir/ACTIVITY.LOG"
     else
-      for ((i = 1; i <= callers; i++)); do
-        printf '%02d:%02d CALLER %d [%d] - SOMEWHERE, ST at 2400 bps 03/02/93\r\n' $((i % 24)) $((i % 60)) "$i" "$i"
-      done >"$dir/ACTIVITY.LOG"
+      callers "$callers" >"$dir/ACTIVITY.LOG"
     fi
   done
   cp "$DAYROLL_DOS_BUILD/DAYROLL.COM" "$work/$name/"
@@ -66,9 +54,8 @@ run() {
 # linux NAME BULLETIN: the Linux binary on NAME-linux under the same clock.
 linux() {
   linux_code=0
-  (cd "$work/$1-linux" && env -u FAKETIME_SHARED LD_PRELOAD="$preload" FAKETIME="@$at" \
-    ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 "$linux" "$2" >/dev/null 2>&1 </dev/null) ||
-    linux_code=$?
+  linux_at "$at"
+  (cd "$work/$1-linux" && "${faked[@]}" "$linux" "$2" >/dev/null 2>&1 </dev/null) || linux_code=$?
 }
 
 same() {  # same WHAT FILE_A FILE_B

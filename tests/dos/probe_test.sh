@@ -7,12 +7,8 @@
 #
 #   probe_test.sh [WORK_DIR]
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-work=${1:-$(mktemp -d)}
-mkdir -p "$work"
-
-. "$here/common.sh"
+. "$(dirname "$0")/common.sh"
+dos_test_args '[WORK_DIR]' "$@"
 # shellcheck disable=SC2119 # the emulator's tools, no others
 need_emulator_tools
 

@@ -9,13 +9,9 @@
 #
 #   random_boards_test.sh GENLOG WORK_DIR
 set -euo pipefail
-if [ $# -ne 2 ]; then
-  echo "usage: $0 GENLOG WORK_DIR" >&2
-  exit 2
-fi
+. "$(dirname "$0")/common.sh"
+dos_test_args 'GENLOG WORK_DIR' "$@"
 genlog=$1
-work=$2
-root=$(cd "$(dirname "$0")/../.." && pwd)
 rm -rf "$work"
 mkdir -p "$work"
 export LC_ALL=C

@@ -13,15 +13,8 @@
 #   record_test.sh LINUX_DAYROLL [WORK_DIR]
 set -euo pipefail
 export LC_ALL=C  # the records are CP437 bytes
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-if [ $# -lt 1 ]; then
-  echo "usage: $0 LINUX_DAYROLL [WORK_DIR]" >&2
-  exit 2
-fi
-linux=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-
-. "$here/common.sh"
+. "$(dirname "$0")/common.sh"
+dos_test_args 'LINUX_DAYROLL [WORK_DIR]' "$@"
 tools=(libfaketime)
 [ "$(id -u)" -eq 0 ] && tools+=(setpriv)
 need_emulator_tools "${tools[@]}"
@@ -30,15 +23,7 @@ preload=$(faketime_library)
 # The read-only bulletin runs both builds as another user.
 as_other_user
 
-made_work=
-if [ $# -ge 2 ]; then
-  work=$2
-  mkdir -p "$work"
-  rm -rf "${work:?}"/*
-else
-  work=$(mktemp -d)
-  made_work=1
-fi
+[ -n "$made_work" ] || rm -rf "${work:?}"/*
 chmod 755 "$work"
 reachable_work record
 build_dos "$work"
@@ -52,7 +37,6 @@ clock="1993-03-02 10:15:00 x10"
 # Each board: a folder for each side (NAME-dos, NAME-linux) with the same
 # files, its command tail in DOS's form (the Linux side gets / for \), and
 # the exit code it must end with.
-crlf() { sed 's/$/\r/'; }
 names=()
 board() {  # board NAME EXPECTED_CODE ARGS
   names+=("$1")
@@ -64,9 +48,6 @@ put() {  # put NAME FILE: standard input into FILE on both sides
   tee "$work/$1-dos/$2" >"$work/$1-linux/$2"
 }
 config() { printf '%s\r\n%s\r\n' "$2" "${3:-THE RECORD BOARD}" | put "$1" dayroll.cfg; }
-example_log() {
-  sed -e 's#{TODAY}#03/02/93#g' -e 's#{YESTERDAY}#03/01/93#g' "$root/example/ACTIVITY.TPL" | crlf
-}
 
 # The example board's log and today's callers whose lines carry what a
 # terminal or TYPE would act on: the terminal suite's escapes and bell, the
@@ -125,9 +106,9 @@ linux_run() {  # linux_run NAME: the plain output appended to NAME-linux.rec
   local args code=0
   # shellcheck disable=SC1003 # tr's '\\' is one backslash
   args=$(tr '\\' / <"$work/$1.args")
+  linux_at "$clock"
   # shellcheck disable=SC2086
-  (cd "$work/$1-linux" && exec "${as_user[@]}" env -u FAKETIME_SHARED LD_PRELOAD="$preload" \
-    FAKETIME="@$clock" ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 "$linux" $args) \
+  (cd "$work/$1-linux" && exec "${as_user[@]}" "${faked[@]}" "$linux" $args) \
     >>"$work/$1-linux.rec" 2>&1 </dev/null || code=$?
   echo "$code" >"$work/$1-linux.code"
 }
@@ -266,15 +247,13 @@ cp "$DAYROLL_DOS_BUILD/DAYROLL.COM" "$full/"
 full_config() { printf 'ACTIVITY.LOG\r\nTHE RECORD BOARD\r\n' >"$1/dayroll.cfg"; }
 full_config "$full"
 full_config "$work/full-linux"
-for ((i = 1; i <= 1000; i++)); do
-  printf '%02d:%02d CALLER %d [%d] - SOMEWHERE, ST at 2400 bps 03/02/93\r\n' $((i % 24)) $((i % 60)) "$i" "$i"
-done | tee "$work/full-linux/ACTIVITY.LOG" >"$full/ACTIVITY.LOG"
+callers 1000 | tee "$work/full-linux/ACTIVITY.LOG" >"$full/ACTIVITY.LOG"
 ln -s /dev/full "$full/REC.TXT"
 [ -n "${DOSBOX_AS_USER:-}" ] && chown -R "$DOSBOX_AS_USER" "$full"
 code=$(DOSBOX_RESULTS=$work/full-results "$here/run_dos.sh" "$full" 'DAYROLL.COM BULL.BBS >REC.TXT' "$clock" | tail -n 1)
 check "full: exit code" 0 "$code"
-(cd "$work/full-linux" && env -u FAKETIME_SHARED LD_PRELOAD="$preload" FAKETIME="@$clock" \
-  ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 "$linux" BULL.BBS >/dev/null 2>&1 </dev/null) || true
+linux_at "$clock"
+(cd "$work/full-linux" && "${faked[@]}" "$linux" BULL.BBS >/dev/null 2>&1 </dev/null) || true
 if cmp -s "$full/BULL.BBS" "$work/full-linux/BULL.BBS"; then echo "ok   full: the whole bulletin"; else
   echo "FAIL full: the bulletin is not the Linux one"
   failures=$((failures + 1))

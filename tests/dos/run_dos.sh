@@ -32,7 +32,9 @@
 # DOS_FLOPPY. The batch ends with D:\POWEROFF.COM (isa-debug-exit): a QEMU
 # that ends otherwise, or not within the time limit, is a failure. After
 # the run `fsck.fat -n` must find every image clean (exit 6 otherwise:
-# lost clusters, a length that disagrees with the chain).
+# lost clusters, a length that disagrees with the chain); an unclean disk
+# is read back into no folder (BOARD_DIR keeps what it was given) and the
+# images are kept in the results as C.IMG, D.IMG, A.IMG.
 #
 # Environment:
 #   DOS_IMAGE_FREE_KB  with --disk image: the image filled up to about that
@@ -76,7 +78,14 @@
 #                      for FreeDOS): an emulator never ends if the program
 #                      hangs
 # The last line of stdout is the exit code. Exit status: 0 when the command
-# ran to its end, else non-zero.
+# ran to its end; 2 a wrong call; 3 a tool missing; 4 the run hung; 5 the
+# emulator ended otherwise (a crash: no exit code came back); 6 a disk
+# unclean after the run, or one that could not be read back (BOARD_DIR as
+# it was given); 7 a program of COMMAND never ran ("Bad command or
+# filename" on the screen, or as the last line of a file the run wrote,
+# where DOSBox puts it for a redirected line: DOS leaves ERRORLEVEL as it
+# was, so no exit code is given). A line that was no program and whose
+# words were then cleared or scrolled off the screen is not seen.
 #
 # Needs dosbox and faketime, or node and `npm ci` in tests/dos; mtools and
 # dosfstools for images; SCRDUMP.COM and the other tools from
@@ -154,7 +163,7 @@ if [ -z "$results" ]; then
   echo "results in $results"
 fi
 mkdir -p "$results"
-rm -f "$results/exitcode" "$results/screen.bin" "$results/screen.txt"
+rm -f "$results/exitcode" "$results/screen.bin" "$results/screen.txt" "$results/readback.log" "$results/"[CDA].IMG
 
 # D: holds the harness's own files, so the board sees only what COMMAND does.
 tools=$(mktemp -d)
@@ -278,6 +287,13 @@ if [ -n "${DOS_FLOPPY:-}" ]; then
 fi
 floppy_ro=
 [ -n "${DOS_FLOPPY_RO:-}" ] && floppy_ro=" -ro"
+
+# Each file's sum before the run: a file the run wrote is told from one it
+# was given (a redirected line that was no program, below).
+# (A file the harness cannot read is left out: it cannot hold those words.)
+sums() { (cd "$1" && find . -type f -exec cksum {} + 2>/dev/null | sort -k 3) || true; }
+sums_before=$(sums "$board")
+[ -z "${floppy:-}" ] || sums_before+=$'\n'$(sums "$floppy")
 
 status=0
 unclean=0
@@ -422,13 +438,31 @@ if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
   exit 4
 fi
 if [ ! -f "$exit_file" ]; then
-  echo "error: the command's exit code never came back ($emulator status $status; see $results/dosbox.log)" >&2
+  # DOSBox-X's own crash (WebAssembly's RuntimeError) is named as such: it
+  # is the emulator's fault, not the program's.
+  crash=$(grep -a -m 1 -o 'RuntimeError: .*' "$results/dosbox.log" 2>/dev/null || true)
+  [ -z "$crash" ] || crash="; DOSBox-X crashed inside itself: $crash"
+  echo "error: the command's exit code never came back ($emulator status $status$crash; see $results/dosbox.log)" >&2
   exit 5
 fi
-# The disks' files back where the command left them.
-[ "$disk" = image ] && fat_image_unpack "$tools/C.IMG" "$board"
-if [ -n "${DOS_FLOPPY:-}" ] && [ -f "$tools/A.IMG" ]; then
-  fat_image_unpack "$tools/A.IMG" "$floppy" 0
+# The disks' files back where the command left them; but a disk fsck finds
+# unclean, or that mcopy cannot read whole, is read back into neither
+# folder (its files would be a part of them, and the caller's inputs lost
+# with the rest): the images stay in the results for a look, exit 6 below.
+readback_failed=0
+if [ "$unclean" -eq 0 ]; then
+  if [ "$disk" = image ] && ! fat_image_unpack "$tools/C.IMG" "$board" >>"$results/readback.log" 2>&1; then
+    readback_failed=1
+  fi
+  if [ -n "${DOS_FLOPPY:-}" ] && [ -f "$tools/A.IMG" ] &&
+    ! fat_image_unpack "$tools/A.IMG" "$floppy" 0 >>"$results/readback.log" 2>&1; then
+    readback_failed=1
+  fi
+fi
+if [ "$unclean" -eq 1 ] || [ "$readback_failed" -eq 1 ]; then
+  for image in C D A; do
+    [ -f "$tools/$image.IMG" ] && cp "$tools/$image.IMG" "$results/$image.IMG"
+  done
 fi
 tr -dc '0-9' <"$exit_file" >"$results/exitcode"
 if [ -f "$screen_file" ]; then
@@ -438,10 +472,44 @@ if [ -f "$screen_file" ]; then
       for my $c (0 .. 79) { $line .= substr($s, ($r * 80 + $c) * 2, 1) }
       $line =~ s/ +$//; print "$line\n" }' <"$results/screen.bin" >"$results/screen.txt"
 fi
-cat "$results/exitcode"
-echo
+# A program that never started leaves ERRORLEVEL as it was (0): only the
+# shell's words tell, where the cursor was, ending a row of the screen
+# (DOSBox 0.74's, DOSBox-X's and FreeCOM's; the name is one word), or, on
+# a line redirected to a file, DOSBox's as the last line of a file the
+# run wrote (> or >>). Its exit code is no one's, so none is given.
+not_run_words='(Illegal command: [^ ]+\.|Bad command or filename - "[^" ]+"\.?)'
+not_run=
+if [ -f "$results/screen.txt" ]; then
+  not_run=$(grep -a -o -m 1 -E "$not_run_words\$" "$results/screen.txt" || true)
+fi
+if [ -z "$not_run" ] && [ "$unclean" -eq 0 ] && [ "$readback_failed" -eq 0 ]; then
+  sums_after=$(sums "$board")
+  [ -z "${floppy:-}" ] || sums_after+=$'\n'$(sums "$floppy")
+  while read -r path; do
+    for dir in "$board" "${floppy:-}"; do
+      if [ -z "$dir" ] || [ ! -f "$dir/$path" ]; then continue; fi
+      not_run=$(tail -n 1 "$dir/$path" | tr -d '\r' | grep -a -x -E "$not_run_words" || true)
+      [ -z "$not_run" ] || break 2
+    done
+  done < <(comm -13 <(printf '%s\n' "$sums_before" | sort) <(printf '%s\n' "$sums_after" | sort) | cut -d' ' -f3-)
+fi
+if [ -n "$not_run" ]; then
+  rm -f "$results/exitcode"
+else
+  cat "$results/exitcode"
+  echo
+fi
 if [ "$unclean" -eq 1 ]; then
   cat "$results/fsck.log" >&2
-  echo "error: fsck.fat -n finds a disk unclean after the run (see $results/fsck.log)" >&2
+  echo "error: fsck.fat -n finds a disk unclean after the run (see $results/fsck.log; the images are in $results, $board is as it was given)" >&2
   exit 6
+fi
+if [ "$readback_failed" -eq 1 ]; then
+  cat "$results/readback.log" >&2
+  echo "error: a disk could not be read back after the run (the images are in $results)" >&2
+  exit 6
+fi
+if [ -n "$not_run" ]; then
+  echo "error: a program of the command never ran (DOS said: $not_run; see $results/screen.txt)" >&2
+  exit 7
 fi
