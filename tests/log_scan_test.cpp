@@ -313,7 +313,7 @@ TEST(MappedLog, ShrinkingUnderTheReaderFailsTheRead) {
     TextReader r;
     AttachReader(r, fd, buffer.data(), static_cast<long>(buffer.size()));
     WindowSize size(c.window);
-    ReadThroughWindows(r);
+    UseFileWindows(r);
     ASSERT_GT(FillReader(r), 0) << c.what;
     EXPECT_EQ(r.bytes[r.end - 1], 'x') << c.what;
     ASSERT_EQ(truncate(path.c_str(), c.cut_to), 0);

@@ -209,7 +209,7 @@ void ScanLines(RunState& run) {
 // A log that can be mapped is looked at where it lies, with no copy.
 void LogScan(RunState& run) {
   run.scan_marker.length = 0;
-  ReadThroughWindows(run.log);
+  UseFileWindows(run.log);
   ScanLines(run);
   if (!EndWindows(run.log)) {
     FatalExit(run, FatalKind::kCannotRead, run.config.ActivityLogPath.View(), ErrorText(run.log.error));

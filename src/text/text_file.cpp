@@ -20,7 +20,7 @@ void AttachReader(TextReader& reader, int handle, char* buffer, long capacity) {
   reader.watch_lf = reader.lf_text = false;
 }
 
-void ReadThroughWindows(TextReader& reader) { reader.mapped = true; }
+void UseFileWindows(TextReader& reader) { reader.mapped = true; }
 
 void AddToSum(ByteSum& sum, const char* bytes, long length) {
   uint32_t value = sum.value;

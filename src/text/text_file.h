@@ -19,7 +19,7 @@ struct ByteSum {
 void AddToSum(ByteSum& sum, const char* bytes, long length);
 
 // Reads a file through a buffer that the caller owns, or, once asked to
-// (ReadThroughWindows), through the platform's mapped windows of the file.
+// (UseFileWindows), through the platform's mapped windows of the file.
 struct TextReader {
   int handle = -1;
   char* buffer = nullptr;
@@ -48,10 +48,10 @@ struct TextReader {
 
 void AttachReader(TextReader& reader, int handle, char* buffer, long capacity);
 
-// From the next fill on, the file's bytes are looked at where they lie, in
-// mapped windows, when the platform can map the file; else it is read into
-// the buffer as before.
-void ReadThroughWindows(TextReader& reader);
+// Only a choice, made before the first fill: from then on the file's bytes
+// are looked at where they lie, in mapped windows, when the platform can map
+// the file; else it is read into the buffer as before.
+void UseFileWindows(TextReader& reader);
 
 // Gives up the last window. False, with `error` set, when some of a
 // window's bytes vanished while they were read (the file was cut short).
