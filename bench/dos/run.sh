@@ -112,7 +112,7 @@ wall_rounds() {
       for board in BIG EMPTY; do
         started=$(date +%s%N)
         DOSBOX_RESULTS=$tmp/wall-results "$root/tests/dos/run_dos.sh" --emulator "$emulator" "$c" \
-          "CD \\$board"$'\r\n'"C:\\$program $argument" "$at" >"$tmp/harness.log" 2>&1 ||
+          "CD \\$board"$'\n'"C:\\$program $argument" "$at" >"$tmp/harness.log" 2>&1 ||
           { cat "$tmp/harness.log"; exit 1; }
         ms=$((($(date +%s%N) - started) / 1000000))
         [ "$emulator" != freedos ] || ms=$(cat "$tmp/wall-results/session_ms")

@@ -71,9 +71,10 @@ for row in "${rows[@]}"; do
     "$(grep -F 'never ran (DOS said: ' "$work/absent$n-harness.log" | grep -cF "$name" || true)"
 done
 
-# A program that ran: its code, 0 and not 0, through the harness's chain.
+# A program that ran: its code, 0 and not 0, through the harness's chain;
+# also lines given with CR LF (FreeCOM garbled CR CR LF lines).
 for row in '0|PROBE.COM 0' '42|PROBE.COM 42' '7|ECHO 7
-PROBE.COM 7'; do
+PROBE.COM 7' "5|CD \\"$'\r\n'"PROBE.COM 5"; do
   board ran
   run ran "${row#*|}"
   check "ran (${row%%|*}): run_dos.sh ends 0" 0 "$status"

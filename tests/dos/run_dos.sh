@@ -14,7 +14,9 @@
 # FAT hard disk image made from it (fat_image.sh: a file of mode 0444 gets
 # DOS's read-only attribute) and read back into it afterwards, so either
 # way the files the command writes land in BOARD_DIR. COMMAND may be
-# several lines, run in turn (the exit code is the last one's); the
+# several lines, run in turn (the exit code is the last one's; each line
+# ends in CR LF in the batch, whether it was given LF or CR LF: FreeCOM
+# garbles a line that ends CR CR LF); the
 # harness's own tools are on D: (D:\BREAKIN.COM to break in on a run,
 # D:\SETMODE.COM to start in another video mode, D:\CURSOR.COM in another
 # cursor shape, D:\LOWMEM.COM to run DAYROLL.COM with less than 64 KB).
@@ -256,7 +258,7 @@ fi
       printf 'D:\\SETRO.COM %s\r\n' "$(printf '%s' "${path#./}" | tr '[:lower:]/' '[:upper:]\\')"
     done
   fi
-  printf '%s\n' "$command" | sed 's/$/\r/'
+  printf '%s\n' "$command" | sed 's/\r*$/\r/'
   for ((n = 255; n >= 1; n--)); do printf 'IF ERRORLEVEL %d GOTO E%d\r\n' "$n" "$n"; done
   printf 'ECHO 0 >D:\\EXITCODE.TXT\r\n'
   printf 'GOTO DONE\r\n'
