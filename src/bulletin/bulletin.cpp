@@ -179,7 +179,7 @@ void WriteBulletinHeader(RunState& run) {
   WaitForBulletinLock(run, handle);
   // Kept open to the end of the process, which drops the lock.
   run.bulletin_lock = handle;
-  if (LeftForUnknownLog(run, run.bulletin_path, made)) return;
+  if (BulletinLeftForUnknownLog(run, made)) return;
   if (!EmptyFile(handle, error)) FatalExit(run, FatalKind::kUsage, run.bulletin_path, ErrorText(error));
   run.bulletin_made = made;
   run.bulletin_written = ByteSum();

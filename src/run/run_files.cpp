@@ -77,13 +77,32 @@ bool HasOtherNames(RunState& run, const char* path, const FileFacts& reached) {
   return named.symbolic_link || reached.links > 1 || OtherIdentity(named, reached);
 }
 
+// dayroll.cfg is there but tells no log: it could not be opened or read,
+// or its lines end in LF alone. The log it means may then be any file.
+bool ConfigThereButUnusable(RunState& run) {
+  const ConfigOutcome& outcome = run.config_outcome;
+  if (outcome.read_error != 0 || outcome.path_line_lf) return true;
+  FileFacts facts;
+  return outcome.open_error != 0 && FactsOrEnd(run, kConfigName, facts) && !facts.directory;
+}
+
+bool LeaveFor(RunState& run, const char* path, const char* why) {
+  WritePlainDetail(*run.console, path, why);
+  run.left_for_unknown_log = true;
+  return true;
+}
+
 }  // namespace
 
 bool LeftForUnknownLog(RunState& run, const char* path, const FileFacts& reached) {
   if (LogKnown(run) || !HasOtherNames(run, path, reached)) return false;
-  WritePlainDetail(*run.console, path, "left as it is: it has another name, and the activity log is not known");
-  run.left_for_unknown_log = true;
-  return true;
+  return LeaveFor(run, path, "left as it is: it has another name, and the activity log is not known");
+}
+
+bool BulletinLeftForUnknownLog(RunState& run, const FileFacts& reached) {
+  if (LeftForUnknownLog(run, run.bulletin_path, reached)) return true;
+  if (reached.size == 0 || LogKnown(run) || !ConfigThereButUnusable(run)) return false;
+  return LeaveFor(run, run.bulletin_path, "left as it is: it may be the activity log, which dayroll.cfg does not tell");
 }
 
 // Writing to one of them would destroy it (a log of years) or leave a false

@@ -39,6 +39,12 @@ void KeepBulletinOffInputs(RunState& run, const FileFacts* made = nullptr);
 // known. Never where files have no other names (DOS).
 bool LeftForUnknownLog(RunState& run, const char* path, const FileFacts& reached);
 
+// The same for the bulletin, which is also left when it holds bytes and
+// dayroll.cfg is there but tells no log (it could not be read, or its lines
+// end in LF alone): the path given may be the log's own name. Without a
+// dayroll.cfg the header-only bulletin is made, as it always was.
+bool BulletinLeftForUnknownLog(RunState& run, const FileFacts& reached);
+
 // Why calls.dat must not be emptied: it is the configuration or the log
 // under another name (a link, or the log named calls.dat, which its opening
 // may just have made), which emptying would lose. By name, and given

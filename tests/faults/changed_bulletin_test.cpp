@@ -480,11 +480,19 @@ TEST(Faults, FailedFstatOfTheConfigurationSaysItsReason) {
 // ---------------------------------------------------------------------------
 // A dayroll.cfg that gives no log to compare with: a bulletin or calls.dat
 // that is a link to the log must not be emptied (a log of years), while an
-// ordinary calls.dat still is. The run ends with the configuration's or the
-// log's own reason, as it always did.
+// ordinary calls.dat still is; nor a bulletin given by the log's own name
+// where dayroll.cfg is there but tells no log. The run ends with the
+// configuration's or the log's own reason, as it always did.
 
 enum class Config { kMissing, kDirectory, kUnreadable, kLfLineEnds };
-enum class Linked { kCallsSymlink, kCallsHardLink, kBulletinSymlink, kBulletinHardLink, kOrdinaryCallsDat };
+enum class Linked {
+  kCallsSymlink,
+  kCallsHardLink,
+  kBulletinSymlink,
+  kBulletinHardLink,
+  kOrdinaryCallsDat,
+  kBulletinIsTheLog,  // given as ACT.LOG: no link, the log's own name
+};
 
 struct UnknownLogCase {
   const char* name;
@@ -521,6 +529,8 @@ TEST_P(LinkWhileTheLogIsUnknown, IsLeftAsItIs) {
       break;
   }
   const char* left = nullptr;  // the file the record says was left
+  const char* bulletin = "B.BBS";
+  std::string left_why = "left as it is: it has another name, and the activity log is not known";
   switch (c.linked) {
     case Linked::kCallsSymlink:
       fs::create_symlink("ACT.LOG", dir.path / "calls.dat");
@@ -541,9 +551,13 @@ TEST_P(LinkWhileTheLogIsUnknown, IsLeftAsItIs) {
     case Linked::kOrdinaryCallsDat:
       e2e::WriteFile(dir.path / "calls.dat", "old content");
       break;
+    case Linked::kBulletinIsTheLog:
+      bulletin = left = "ACT.LOG";
+      left_why = "left as it is: it may be the activity log, which dayroll.cfg does not tell";
+      break;
   }
   Child child;
-  e2e::StartProgram(child, dir.path, {"B.BBS"}, options);
+  e2e::StartProgram(child, dir.path, {bulletin}, options);
   ASSERT_TRUE(faults::WaitExit(child)) << Describe(child);
   EXPECT_EQ(child.exit_code, 1) << child.output;
   EXPECT_EQ(e2e::ReadFile(dir.path / "ACT.LOG"), log) << "the activity log was changed";
@@ -551,8 +565,7 @@ TEST_P(LinkWhileTheLogIsUnknown, IsLeftAsItIs) {
                                    "Exit Code = 1"};
   EXPECT_EQ(Tail(child.output, tail.size()), tail) << child.output;
   std::vector<std::string> said = Lines(child.output);
-  const std::string left_line =
-      std::string(left != nullptr ? left : "") + ": left as it is: it has another name, and the activity log is not known";
+  const std::string left_line = std::string(left != nullptr ? left : "") + ": " + left_why;
   EXPECT_EQ(std::count(said.begin(), said.end(), left_line), left != nullptr ? 1 : 0) << child.output;
   if (c.linked == Linked::kOrdinaryCallsDat) {
     EXPECT_EQ(e2e::ReadFile(dir.path / "calls.dat"), "") << "an ordinary calls.dat is emptied as ever";
@@ -576,7 +589,9 @@ INSTANTIATE_TEST_SUITE_P(
                     UnknownLogCase{"LfConfigCallsHardLink", Config::kLfLineEnds, Linked::kCallsHardLink},
                     UnknownLogCase{"LfConfigBulletinSymlink", Config::kLfLineEnds, Linked::kBulletinSymlink},
                     UnknownLogCase{"LfConfigBulletinHardLink", Config::kLfLineEnds, Linked::kBulletinHardLink},
-                    UnknownLogCase{"LfConfigOrdinaryCallsDat", Config::kLfLineEnds, Linked::kOrdinaryCallsDat}),
+                    UnknownLogCase{"LfConfigOrdinaryCallsDat", Config::kLfLineEnds, Linked::kOrdinaryCallsDat},
+                    UnknownLogCase{"UnreadableConfigBulletinIsTheLog", Config::kUnreadable, Linked::kBulletinIsTheLog},
+                    UnknownLogCase{"LfConfigBulletinIsTheLog", Config::kLfLineEnds, Linked::kBulletinIsTheLog}),
     CaseName<UnknownLogCase>);
 
 // ---------------------------------------------------------------------------
