@@ -158,6 +158,7 @@ bool KeepRecordOffRunFiles(RunState& run) {
   if (!LogPath(run, log)) log[0] = '\0';
   const char* const files[] = {run.bulletin_path, kConfigName, kCallsName, log};
   for (const char* file : files) {
+    if (file[0] == '\0') continue;  // no log named: nothing to look up
     FileFacts facts;
     if (!ReadPathFacts(file, facts, error)) {
       if (error != 0) EndUntold(run, file, FatalKind::kCannotRead, error);
