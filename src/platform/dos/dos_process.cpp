@@ -45,19 +45,25 @@ struct Record {
 
 Record g_record;
 
+// A seek of handle 1 where it stands (CX:DX = 0): it moves nothing, and
+// is harmless on any DOS, a device's handle included.
+void SeekStandardOutput() {
+  DosRegisters here;
+  here.eax = 0x4201;
+  here.ebx = 1;
+  DosInt21(&here);
+}
+
 void FlushRecord() {
   if (g_record.used == 0) return;
   int error = 0;
   if (!g_record.broken && !WriteFile(1, g_record.bytes, g_record.used, error)) g_record.broken = true;
   g_record.used = 0;
-  // A seek where the handle stands: DOSBox keeps a folder's file behind a
-  // buffer of its own per handle, which only a seek or the exit empties
-  // (its commit does nothing). Until then the bulletin's read-backs could
-  // not see a record that goes into the bulletin. Harmless on any DOS.
-  DosRegisters here;
-  here.eax = 0x4201;
-  here.ebx = 1;
-  DosInt21(&here);
+  // DOSBox keeps a folder's file behind a buffer of its own per handle,
+  // which only a seek or the exit empties (its commit does nothing). Until
+  // then the bulletin's read-backs could not see a record that goes into
+  // the bulletin.
+  SeekStandardOutput();
 }
 
 void RecordByte(char b) {
@@ -288,6 +294,12 @@ void FinishProcess(int code) {
     SetCursorShape((g_screen.cursor_start << 8) | g_screen.cursor_end);
     SetVector(0x1B, g_screen.old_ctrl_break);
   }
+  // The last call on handle 1 a seek, never a write (the --help text's):
+  // DOSBox-X closes a folder's file whose last call was a write by running
+  // DOS calls of its own (the date for the file's time) from inside AH=4Ch,
+  // and its WebAssembly build, where the DOS suites run, crashes there now
+  // and again.
+  SeekStandardOutput();
   DosRegisters r;
   r.eax = 0x4C00u | (static_cast<unsigned>(code) & 0xFFu);
   DosInt21(&r);
