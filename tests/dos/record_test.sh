@@ -235,7 +235,13 @@ code=$(DOSBOX_RESULTS=$work/break-results "$here/run_dos.sh" "$brk" \
 check "break: ERRORLEVEL 255" 255 "$code"
 check "break: the record's last lines" "^C|Program Halted!|Exit Code = 255|" \
   "$(tail -n 3 "$brk/REC.TXT" | tr -d '\r' | tr '\n' '|')"
-check "break: the record's first line" "Run started 1993-03-02 10:15" "$(head -n 1 "$brk/REC.TXT" | cut -c 1-28)"
+first=$(head -n 1 "$brk/REC.TXT" | cut -c 1-28)
+# DOSBox-X's clock starts a second before the time it is given: there the
+# minute before is the start too.
+if [ "${DOS_EMULATOR:-dosbox}" = dosbox-x ] && [ "$first" = "Run started 1993-03-02 10:14" ]; then
+  first="Run started 1993-03-02 10:15"
+fi
+check "break: the record's first line" "Run started 1993-03-02 10:15" "$first"
 
 # ---- A record that cannot be written -----------------------------------
 # The record is the host's /dev/full: DOSBox's writes to it fail once its
