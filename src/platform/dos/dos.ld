@@ -5,8 +5,11 @@ OUTPUT_FORMAT(binary)
 OUTPUT_ARCH(i386)
 ENTRY(_start)
 
-/* Room kept for the stack above .bss: twice the most a run was seen to use
-   (2048 bytes; build-dos.sh with DAYROLL_DOS_STACK_PROBE=1 measures it). The
+/* Room kept for the stack above .bss. The most a run was seen to use is
+   3,072 bytes (a caller row: AppendCallerLine's frame and those below it),
+   which leaves 1 KiB for interrupt handlers; build-dos.sh with
+   DAYROLL_DOS_STACK_PROBE=1 measures it (the probe build needs a smaller
+   log buffer to fit). The
    activity log's read buffer (kDosLogReadBufferSize, in .bss) takes what the
    segment has left, so a larger core fails this file's check below. */
 STACK_SIZE = 0x1000;
