@@ -86,7 +86,15 @@ bool ConfigThereButUnusable(RunState& run) {
   return outcome.open_error != 0 && FactsOrEnd(run, kConfigName, facts) && !facts.directory;
 }
 
-bool LeaveFor(RunState& run, const char* path, const char* why) {
+// Leaves the file the opening of `path` reached where the log cannot be
+// told from it; `named_log`: the path given may be the log's own name.
+bool LeaveForUnknownLog(RunState& run, const char* path, const FileFacts& reached, bool named_log) {
+  if (LogKnown(run)) return false;  // looked at once: it stats the log
+  const char* why = "left as it is: it has another name, and the activity log is not known";
+  if (!HasOtherNames(run, path, reached)) {
+    if (!named_log || reached.size == 0 || !ConfigThereButUnusable(run)) return false;
+    why = "left as it is: it may be the activity log, which dayroll.cfg does not tell";
+  }
   WritePlainDetail(*run.console, path, why);
   run.left_for_unknown_log = true;
   return true;
@@ -95,14 +103,11 @@ bool LeaveFor(RunState& run, const char* path, const char* why) {
 }  // namespace
 
 bool LeftForUnknownLog(RunState& run, const char* path, const FileFacts& reached) {
-  if (LogKnown(run) || !HasOtherNames(run, path, reached)) return false;
-  return LeaveFor(run, path, "left as it is: it has another name, and the activity log is not known");
+  return LeaveForUnknownLog(run, path, reached, false);
 }
 
 bool BulletinLeftForUnknownLog(RunState& run, const FileFacts& reached) {
-  if (LeftForUnknownLog(run, run.bulletin_path, reached)) return true;
-  if (reached.size == 0 || LogKnown(run) || !ConfigThereButUnusable(run)) return false;
-  return LeaveFor(run, run.bulletin_path, "left as it is: it may be the activity log, which dayroll.cfg does not tell");
+  return LeaveForUnknownLog(run, run.bulletin_path, reached, true);
 }
 
 // Writing to one of them would destroy it (a log of years) or leave a false
