@@ -192,10 +192,14 @@ bool DirectoryPath(const char* path) {
 }  // namespace
 
 unsigned DosVersion() {
+  // Asked once: every append to the bulletin asks for its identity.
+  static unsigned version = 0;
+  if (version != 0) return version;
   DosRegisters r;
   r.eax = 0x3000;
   DosInt21(&r);
-  return ((r.eax & 0xFFu) << 8) | ((r.eax >> 8) & 0xFFu);
+  version = ((r.eax & 0xFFu) << 8) | ((r.eax >> 8) & 0xFFu);
+  return version;
 }
 
 bool DeviceWord(int handle, unsigned& info, int& error) {
@@ -551,7 +555,8 @@ void ReadIdentity(int handle, FileFacts& facts) {
   if (handle >= handles.size) return;
   unsigned char left = 0xFF;  // not open: in no table
   FarRead(handles.segment, handles.offset + static_cast<unsigned>(handle), &left, 1);
-  unsigned long lists = DosEsBx(0x5200);
+  static unsigned long lists = 0;  // the same for the whole run: asked once
+  if (lists == 0) lists = DosEsBx(0x5200);
   struct {
     unsigned short offset, segment;
     unsigned short count;
