@@ -475,8 +475,9 @@ if [ -f "$screen_file" ]; then
       $line =~ s/ +$//; print "$line\n" }' <"$results/screen.bin" >"$results/screen.txt"
 fi
 # A program that never started leaves ERRORLEVEL as it was (0): only the
-# shell's words tell, where the cursor was, ending a row of the screen
-# (DOSBox 0.74's, DOSBox-X's and FreeCOM's; the name is one word), or, on
+# shell's words tell, ending a row of the screen, any row (what the batch
+# runs after it may print below them) (DOSBox 0.74's, DOSBox-X's and
+# FreeCOM's; the name is one word), or, on
 # a line redirected to a file, DOSBox's as the last line of a file the
 # run wrote (> or >>). Its exit code is no one's, so none is given.
 not_run_words='(Illegal command: [^ ]+\.|Bad command or filename - "[^" ]+"\.?)'
